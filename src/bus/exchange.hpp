@@ -1,0 +1,47 @@
+// One request on the bus: empty the input, then write the packet.
+#pragma once
+
+#include <string>
+
+#include "bus/packet.hpp"
+
+namespace tarvik::bus {
+
+InternalFailure packet_too_long(std::size_t params, std::size_t max);
+
+// Empties the input before a request: at most three passes, each reading
+// what is waiting and pausing 5 ms. Input that keeps arriving is a timeout.
+template <class Error>
+Status drain_input(Link& link) {
+    std::array<std::uint8_t, 256> scratch;
+    for (int pass = 0; pass < 3; ++pass) {
+        auto waiting = link.bytes_waiting();
+        if (!waiting.ok()) return std::move(waiting).error();
+        if (*waiting == 0) return {};
+        auto count = link.bytes_waiting();
+        if (!count.ok()) return std::move(count).error();
+        for (std::uint32_t left = *count; left > 0;) {
+            const std::uint32_t chunk = left < scratch.size() ? left : scratch.size();
+            TARVIK_TRY(link.read_exactly(std::span(scratch).first(chunk)));
+            left -= chunk;
+        }
+        link.pause_5ms();
+    }
+    auto still = link.bytes_waiting();
+    if (!still.ok()) return std::move(still).error();
+    if (*still > 0) return Error::timeout();
+    return {};
+}
+
+// Drains stale input and writes the packet. A packet longer than its format
+// can describe is refused before anything is read or written.
+template <class Format>
+Status send_instruction_packet(Link& link, InstructionPacket<Format>& packet) {
+    using Error = typename Format::ErrorKind;
+    if (!packet.fits()) return packet_too_long(packet.param_count(), Format::kMaxParams);
+    TARVIK_TRY(drain_input<Error>(link));
+    if (!link.write_all_bytes(packet.to_bytes()).ok()) return Error::timeout();
+    return {};
+}
+
+}  // namespace tarvik::bus

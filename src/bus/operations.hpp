@@ -1,0 +1,116 @@
+// The seven device operations, written once over a packet format. The
+// Dynamixel handler runs them over 1.0 or 2.0 framing, the Feetech handler
+// over Feetech framing.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "bus/exchange.hpp"
+
+namespace tarvik::bus {
+
+InternalFailure group_write_refused(const char* why);
+
+template <class Format>
+struct Operations {
+    using Error = typename Format::ErrorKind;
+    using Packet = InstructionPacket<Format>;
+
+    // True when a valid status packet of `id` came back; a failed read is false.
+    static Result<bool> ping(Link& link, std::uint8_t id) {
+        return exchange_for_bool(link, id, Instruction::Ping);
+    }
+
+    static Result<bool> reboot(Link& link, std::uint8_t id) {
+        return exchange_for_bool(link, id, Instruction::Reboot);
+    }
+
+    // The answer's parameter bytes, however many there are.
+    static Result<StatusPacket> read(Link& link, std::uint8_t id, std::uint8_t addr,
+                                     std::uint8_t length) {
+        Packet packet(id, Instruction::Read, 4);
+        packet.push_field(addr);
+        packet.push_field(length);
+        TARVIK_TRY(send_instruction_packet(link, packet));
+        return read_status_packet<Format>(link, id);
+    }
+
+    static Status write(Link& link, std::uint8_t id, std::uint8_t addr, ByteSpan data) {
+        Packet packet(id, Instruction::Write, 2 + data.size());
+        packet.push_field(addr);
+        packet.append(data);
+        TARVIK_TRY(send_instruction_packet(link, packet));
+        return read_status_packet<Format>(link, id);
+    }
+
+    static Status factory_reset(Link& link, std::uint8_t id, bool conserve_id_only,
+                                bool conserve_id_and_baudrate) {
+        Packet packet(id, Instruction::FactoryReset, 1);
+        if constexpr (Format::kFactoryResetOption) {
+            packet.push(conserve_id_and_baudrate ? 0x02 : conserve_id_only ? 0x01 : 0xFF);
+        } else {
+            // 1.0 and Feetech devices reset everything or nothing.
+            if (conserve_id_only || conserve_id_and_baudrate) return Error::unsupported();
+        }
+        TARVIK_TRY(send_instruction_packet(link, packet));
+        return read_status_packet<Format>(link, id);
+    }
+
+    // One answer per id, in the order of `ids`; the first failure ends the call.
+    static Result<std::vector<StatusPacket>> sync_read(Link& link, ByteSpan ids, std::uint8_t addr,
+                                                       std::uint8_t length) {
+        Packet packet(kBroadcastId, Instruction::SyncRead, 4 + ids.size());
+        packet.push_field(addr);
+        packet.push_field(length);
+        packet.append(ids);
+        TARVIK_TRY(send_instruction_packet(link, packet));
+        std::vector<StatusPacket> answers;
+        answers.reserve(ids.size());
+        for (std::uint8_t id : ids) {
+            auto answer = read_status_packet<Format>(link, id);
+            if (!answer.ok()) return std::move(answer).error();
+            answers.push_back(std::move(answer).value());
+        }
+        return answers;
+    }
+
+    // Ids and data items are paired in order up to the shorter list. Every
+    // item must have the same length, which is the per-device length sent;
+    // a packet the devices would misread is never written.
+    static Status sync_write(Link& link, ByteSpan ids, std::uint8_t addr,
+                             std::span<const ByteSpan> data) {
+        const std::size_t width = data.empty() ? 0 : data.front().size();
+        if (std::any_of(data.begin(), data.end(), [&](ByteSpan d) { return d.size() != width; }))
+            return group_write_refused("data items differ in length");
+        const std::size_t pairs = std::min(ids.size(), data.size());
+        if constexpr (Format::kWideFields) {
+            if (data.empty()) return group_write_refused("no data items");
+            if (width > 0xFFFF) return group_write_refused("data items too long");
+        } else {
+            // The devices find their entries by dividing the entry bytes by the
+            // number of ids: that quotient must leave a length to send.
+            if (ids.empty()) return group_write_refused("no device ids");
+            if (pairs * (1 + width) / ids.size() == 0)
+                return group_write_refused("too few data items for the device ids");
+            if (width > 0xFF) return group_write_refused("data items too long");
+        }
+        Packet packet(kBroadcastId, Instruction::SyncWrite, 4 + pairs * (1 + width));
+        packet.push_field(addr);
+        packet.push_field(static_cast<std::uint16_t>(width));
+        for (std::size_t i = 0; i < pairs; ++i) {
+            packet.push(ids[i]);
+            packet.append(data[i]);
+        }
+        return send_instruction_packet(link, packet);
+    }
+
+private:
+    static Result<bool> exchange_for_bool(Link& link, std::uint8_t id, Instruction instruction) {
+        Packet packet(id, instruction);
+        TARVIK_TRY(send_instruction_packet(link, packet));
+        return read_status_packet<Format>(link, id).ok();
+    }
+};
+
+}  // namespace tarvik::bus

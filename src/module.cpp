@@ -1,0 +1,92 @@
+// The module entry: multi-phase initialisation, the log bridge and the
+// registration of the controller classes.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <string>
+
+#include "servo/boundary.hpp"
+#include "servo/models.hpp"
+
+namespace {
+
+// The module's diagnostics go to Python's `logging`; the bridge lives for the
+// process. Nothing is logged today, so it only holds the module.
+PyObject* g_logging = nullptr;
+
+bool connect_logging() {
+    if (g_logging != nullptr) return true;
+    g_logging = PyImport_ImportModule("logging");
+    if (g_logging != nullptr) return true;
+    PyObject* cause = PyErr_GetRaisedException();
+    PyObject* text = cause != nullptr ? PyObject_Str(cause) : nullptr;
+    std::string message = "Failed to initialize python logging";
+    if (text != nullptr) {
+        if (const char* s = PyUnicode_AsUTF8(text)) message += std::string(": ") + s;
+        Py_DECREF(text);
+    }
+    PyErr_Clear();
+    Py_XDECREF(cause);
+    tarvik::servo::raise_internal_failure(message);
+    return false;
+}
+
+int add_class(PyObject* module, const tarvik::servo::ClassEntry& entry) {
+    PyObject* type = entry.type();
+    if (type == nullptr) return -1;
+    PyObject* all = nullptr;
+    if (PyObject_GetOptionalAttrString(module, "__all__", &all) < 0) {
+        Py_DECREF(type);
+        return -1;
+    }
+    if (all == nullptr) {
+        all = PyList_New(0);
+        if (all == nullptr || PyObject_SetAttrString(module, "__all__", all) < 0) {
+            Py_XDECREF(all);
+            Py_DECREF(type);
+            return -1;
+        }
+    }
+    PyObject* name = PyUnicode_FromString(entry.name);
+    int rc = name != nullptr && PyList_Check(all) ? PyList_Append(all, name) : -1;
+    if (rc == 0 && !PyList_Check(all)) rc = -1;
+    Py_XDECREF(name);
+    Py_DECREF(all);
+    if (rc == 0) rc = PyModule_AddObjectRef(module, entry.name, type);
+    Py_DECREF(type);
+    return rc;
+}
+
+int module_exec(PyObject* module) {
+    if (!PyModule_Check(module)) {
+        PyErr_SetString(PyExc_TypeError, "module_exec expects a module object");
+        return -1;
+    }
+    if (!tarvik::servo::create_internal_failure_type()) return -1;
+    if (!connect_logging()) return -1;
+    for (const auto& entry : tarvik::servo::kClasses)
+        if (add_class(module, entry) < 0) return -1;
+    return 0;
+}
+
+PyModuleDef_Slot module_slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(&module_exec)},
+    {Py_mod_gil, Py_MOD_GIL_NOT_USED},
+    {0, nullptr},
+};
+
+PyModuleDef module_def = {
+    PyModuleDef_HEAD_INIT,
+    "tarvik",
+    "",
+    0,
+    nullptr,
+    module_slots,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+extern "C" PyMODINIT_FUNC PyInit_tarvik() { return PyModuleDef_Init(&module_def); }

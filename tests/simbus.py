@@ -1,0 +1,509 @@
+"""Simulated servo bus on a pseudo-terminal.
+
+The module under test holds the interpreter lock while it talks to the serial
+port, so the bus is served by a separate Python process that owns the pty
+master.  The test process keeps a `SimBus` handle and drives the server with
+synchronous request/response calls over a socketpair.
+
+    bus = SimBus("v2")            # "v1", "v2" or "feetech"
+    bus.add_device(1)
+    serial_open(bus.path)         # the pty slave is the serial port
+    ...
+    bus.requests(wait_for=1)      # frames the server received, as bytes
+    bus.close()
+
+Framings: "v1" and "feetech" share the FF FF id len instr params checksum
+layout; "v2" is FF FF FD 00 id lenL lenH instr params crcL crcH with
+CRC-16 (poly 0x8005, init 0, MSB first).
+"""
+
+import heapq
+import math
+import os
+import pickle
+import select
+import socket
+import struct
+import subprocess
+import sys
+import time
+import tty
+
+PING, READ, WRITE, FACTORY_RESET, REBOOT = 0x01, 0x02, 0x03, 0x06, 0x08
+SYNC_READ, SYNC_WRITE = 0x82, 0x83
+BROADCAST = 0xFE
+STATUS = 0x55  # v2 instruction byte of a status packet
+
+FRAMINGS = ("v1", "v2", "feetech")
+FAULTS = ("silent", "delay", "replace", "bad_checksum", "wrong_id", "params",
+          "error_byte", "prefix", "split")
+RX_GAP = 0.1  # an unfinished frame is dropped after this long without input
+
+
+# ---------------------------------------------------------------- framing
+
+def _crc_table():
+    table = []
+    for i in range(256):
+        crc = i << 8
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x8005 if crc & 0x8000 else crc << 1) & 0xFFFF
+        table.append(crc)
+    return table
+
+
+_CRC_TABLE = _crc_table()
+
+
+def crc16(data):
+    """CRC-16 over `data` as used by v2 frames (check value 0xFEE8)."""
+    crc = 0
+    for b in data:
+        crc = ((crc << 8) & 0xFFFF) ^ _CRC_TABLE[((crc >> 8) ^ b) & 0xFF]
+    return crc
+
+
+def checksum(data):
+    """v1/feetech checksum of the bytes from the id to the last parameter."""
+    return ~sum(data) & 0xFF
+
+
+def v1_frame(dev_id, instr_or_err, params=b""):
+    body = bytes([dev_id, len(params) + 2, instr_or_err]) + bytes(params)
+    return b"\xff\xff" + body + bytes([checksum(body)])
+
+
+def v1_status(dev_id, params=b"", err=0):
+    return v1_frame(dev_id, err, params)
+
+
+def v2_frame(dev_id, instr, params=b""):
+    n = len(params) + 3
+    head = bytes([0xFF, 0xFF, 0xFD, 0x00, dev_id, n & 0xFF, n >> 8, instr])
+    frame = head + bytes(params)
+    return frame + struct.pack("<H", crc16(frame))
+
+
+def v2_status(dev_id, params=b"", err=0):
+    return v2_frame(dev_id, STATUS, bytes([err]) + bytes(params))
+
+
+def request_frame(framing, dev_id, instr, params=b""):
+    return (v2_frame if framing == "v2" else v1_frame)(dev_id, instr, params)
+
+
+def status_frame(framing, dev_id, params=b"", err=0):
+    return (v2_status if framing == "v2" else v1_status)(dev_id, params, err)
+
+
+# ---------------------------------------------------------------- server (child process)
+
+class _Server:
+    def __init__(self, framing, master, ctrl, parent_pid):
+        self.v2 = framing == "v2"
+        self.framing = framing
+        self.master, self.ctrl, self.parent_pid = master, ctrl, parent_pid
+        self.header = b"\xff\xff\xfd\x00" if self.v2 else b"\xff\xff"
+        self.table_size = 1024 if self.v2 else 256
+        self.devices = {}          # id -> bytearray control table
+        self.rules = {}            # id or None (all devices) -> [persistent, once]
+        self.frames = []           # every received frame, as bytes
+        self.rx = bytearray()
+        self.last_rx = 0.0
+        self.out = bytearray()     # answers waiting for room in the pty
+        self.timers = []           # heap of (due, seq, bytes) for delayed answers
+        self.seq = 0
+        self.stream = None         # [chunk, period, next_due]
+        self.waiter = None         # (count, deadline) of a parked requests() call
+        os.set_blocking(master, False)
+        self.poll = select.poll()
+        self.poll.register(master, select.POLLIN)
+        self.poll.register(ctrl, select.POLLIN)
+
+    # -- main loop
+    def run(self):
+        while True:
+            events = dict(self.poll.poll(self._timeout_ms()))
+            ev = events.get(self.master, 0)
+            if ev & select.POLLIN:
+                self._read_master()
+            elif ev & select.POLLHUP:
+                time.sleep(0.001)  # nobody holds the slave open; don't spin
+            if ev & select.POLLOUT:
+                self._flush()
+            self._tick()
+            if self.ctrl in events:
+                self._read_master()  # a request already written goes first
+                if not self._control():
+                    return
+            self._answer_waiter()
+            if os.getppid() != self.parent_pid:
+                return
+
+    def _timeout_ms(self):
+        now = time.monotonic()
+        dues = [now + 1.0]
+        if self.timers:
+            dues.append(self.timers[0][0])
+        if self.stream:
+            dues.append(self.stream[2])
+        if self.waiter:
+            dues.append(self.waiter[1])
+        if self.rx:
+            dues.append(self.last_rx + RX_GAP)
+        return max(0, math.ceil((min(dues) - now) * 1000))
+
+    def _tick(self):
+        now = time.monotonic()
+        while self.timers and self.timers[0][0] <= now:
+            self._write(heapq.heappop(self.timers)[2])
+        if self.stream and self.stream[2] <= now:
+            chunk, period, due = self.stream
+            if not self.out:
+                self._write(chunk)
+            self.stream[2] = max(due + period, now)
+        if self.rx and now - self.last_rx >= RX_GAP:
+            self.rx.clear()
+
+    # -- pty output
+    def _write(self, data):
+        self.out += data
+        self._flush()
+
+    def _flush(self):
+        try:
+            while self.out:
+                del self.out[:os.write(self.master, self.out)]
+        except (BlockingIOError, OSError):
+            pass
+        self.poll.modify(self.master, select.POLLIN | (select.POLLOUT if self.out else 0))
+
+    # -- pty input
+    def _read_master(self):
+        while True:
+            try:
+                data = os.read(self.master, 4096)
+            except (BlockingIOError, OSError):  # EIO while the slave is closed
+                return
+            if not data:
+                return
+            self.rx += data
+            self.last_rx = time.monotonic()
+            self._parse()
+
+    def _parse(self):
+        buf, hl = self.rx, len(self.header)
+        while True:
+            i = buf.find(self.header)
+            if i < 0:
+                del buf[:max(0, len(buf) - hl + 1)]  # keep a possible partial header
+                return
+            del buf[:i]
+            if self.v2:
+                if len(buf) < 7:
+                    return
+                size = buf[5] | buf[6] << 8
+                total = 7 + size
+                ok = size >= 3
+            else:
+                if len(buf) < 4:
+                    return
+                size = buf[3]
+                total = 4 + size
+                ok = buf[2] != 0xFF and size >= 2
+            if not ok:
+                del buf[:1]
+                continue
+            if len(buf) < total:
+                return
+            frame = bytes(buf[:total])
+            del buf[:total]
+            self.frames.append(frame)
+            if self._valid(frame):
+                self._handle(frame)
+
+    def _valid(self, frame):
+        if self.v2:
+            return crc16(frame[:-2]) == frame[-2] | frame[-1] << 8
+        return checksum(frame[2:-1]) == frame[-1]
+
+    # -- instructions
+    def _handle(self, frame):
+        if self.v2:
+            dev, instr, p = frame[4], frame[7], frame[8:-2]
+        else:
+            dev, instr, p = frame[2], frame[4], frame[5:-1]
+        w = 2 if self.v2 else 1
+        if len(p) < {READ: 2 * w, WRITE: w, SYNC_READ: 2 * w, SYNC_WRITE: 2 * w}.get(instr, 0):
+            return
+        num = lambda k: int.from_bytes(p[k:k + w], "little")
+        devs = self.devices
+        answers = []
+        if instr in (PING, REBOOT, FACTORY_RESET):
+            if dev in devs:
+                answers = [(dev, b"")]
+            elif dev == BROADCAST and instr != FACTORY_RESET:
+                answers = [(i, b"") for i in sorted(devs)]
+        elif instr == READ and dev in devs:
+            answers = [(dev, self._read(dev, num(0), num(w)))]
+        elif instr == WRITE and (dev in devs or dev == BROADCAST):
+            for i in (devs if dev == BROADCAST else [dev]):
+                self._store(i, num(0), p[w:])
+            if dev != BROADCAST:
+                answers = [(dev, b"")]
+        elif instr == SYNC_READ and dev == BROADCAST:
+            addr, n = num(0), num(w)
+            answers = [(i, self._read(i, addr, n)) for i in p[2 * w:] if i in devs]
+        elif instr == SYNC_WRITE and dev == BROADCAST:
+            addr, n = num(0), num(w)
+            for k in range(2 * w, len(p) - n, n + 1):
+                if p[k] in devs:
+                    self._store(p[k], addr, p[k + 1:k + 1 + n])
+        now = due = time.monotonic()
+        for i, params in answers:
+            reply = self._status(i, params)
+            if reply is None:
+                continue
+            data, delay = reply
+            due = max(due, now + delay)  # devices answer one after the other
+            if due <= now and not self.timers:
+                self._write(data)
+            else:
+                self.seq += 1
+                heapq.heappush(self.timers, (due, self.seq, data))
+
+    def _read(self, dev, addr, n):
+        mem = self.devices[dev]
+        return bytes(mem[addr:addr + n]).ljust(n, b"\0")
+
+    def _store(self, dev, addr, data):
+        mem = self.devices[dev]
+        data = bytes(data[:max(0, len(mem) - addr)])
+        mem[addr:addr + len(data)] = data
+
+    def _status(self, dev, params):
+        f = {}
+        for key in (None, dev):
+            rule = self.rules.get(key)
+            if rule:
+                f.update(rule[0])
+                f.update(rule[1])
+                rule[1].clear()  # one-shot faults apply to this answer only
+        if f.get("silent"):
+            return None
+        if "replace" in f:
+            data = f["replace"]
+        else:
+            data = status_frame(self.framing, f.get("wrong_id", dev),
+                                f.get("params", params), f.get("error_byte", 0))
+            if f.get("bad_checksum"):
+                k = 2 if self.v2 else 1
+                data = data[:-k] + bytes(b ^ 0xFF for b in data[-k:])
+        if "split" in f:
+            data = data[:f["split"]]
+        return f.get("prefix", b"") + data, f.get("delay", 0)
+
+    # -- control channel
+    def _control(self):
+        head = self._recv_exact(4)
+        if head is None:
+            return False
+        op, args = pickle.loads(self._recv_exact(struct.unpack("<I", head)[0]))
+        if op == "close":
+            self._reply(True, None)
+            return False
+        try:
+            result = getattr(self, "op_" + op)(*args)
+        except Exception as e:  # reported to the caller
+            self._reply(False, e)
+            return True
+        if op != "requests" or self.waiter is None:
+            self._reply(True, result)
+        return True
+
+    def _recv_exact(self, n):
+        data = b""
+        while len(data) < n:
+            chunk = self.ctrl.recv(n - len(data))
+            if not chunk:
+                return None
+            data += chunk
+        return data
+
+    def _reply(self, ok, value):
+        try:
+            data = pickle.dumps((ok, value))
+        except Exception:
+            data = pickle.dumps((False, RuntimeError(repr(value))))
+        self.ctrl.sendall(struct.pack("<I", len(data)) + data)
+
+    def _answer_waiter(self):
+        if self.waiter and (len(self.frames) >= self.waiter[0]
+                            or time.monotonic() >= self.waiter[1]):
+            self.waiter = None
+            self._reply(True, list(self.frames))
+
+    def op_hello(self):
+        return os.getpid()
+
+    def op_add_device(self, dev, memory):
+        mem = bytearray(max(self.table_size, len(memory or b"")))
+        mem[:len(memory or b"")] = memory or b""
+        self.devices[dev] = mem
+
+    def op_remove_device(self, dev):
+        self.devices.pop(dev, None)
+
+    def op_memory(self, dev, addr, n):
+        return bytes(self.devices[dev][addr:addr + n])
+
+    def op_set_memory(self, dev, addr, data):
+        self.devices[dev][addr:addr + len(data)] = data
+
+    def op_requests(self, wait_for, timeout):
+        if wait_for is not None and len(self.frames) < wait_for:
+            self.waiter = (wait_for, time.monotonic() + timeout)
+            return None
+        return list(self.frames)
+
+    def op_clear(self):
+        self.frames.clear()
+
+    def op_inject(self, data):
+        self._write(data)
+
+    def op_stream(self, on, chunk, period):
+        self.stream = [chunk, period, time.monotonic()] if on else None
+
+    def op_misbehave(self, dev, once, faults):
+        rule = self.rules.setdefault(dev, [{}, {}])
+        rule[1 if once else 0].update(faults)
+
+    def op_behave(self, dev):
+        if dev is None:
+            self.rules.clear()
+        else:
+            self.rules.pop(dev, None)
+
+
+# ---------------------------------------------------------------- test-side handle
+
+class SimBus:
+    """Handle to a simulated bus served by a child process on a pty."""
+
+    def __init__(self, framing="v2"):
+        if framing not in FRAMINGS:
+            raise ValueError(f"framing must be one of {FRAMINGS}, not {framing!r}")
+        self.framing = framing
+        master, self._slave = os.openpty()
+        tty.setraw(self._slave)  # no echo or translation before the port is configured
+        self.path = os.ttyname(self._slave)
+        self._sock, child = socket.socketpair()
+        try:
+            self._proc = subprocess.Popen(
+                [sys.executable, "-I", "-S", os.path.abspath(__file__), framing,
+                 str(master), str(child.fileno()), str(os.getpid())],
+                pass_fds=(master, child.fileno()), stdin=subprocess.DEVNULL)
+        finally:
+            os.close(master)
+            child.close()
+        self.pid = self._call("hello")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _call(self, op, *args):
+        data = pickle.dumps((op, args))
+        self._sock.sendall(struct.pack("<I", len(data)) + data)
+        head = self._recv_exact(4)
+        ok, value = pickle.loads(self._recv_exact(struct.unpack("<I", head)[0]))
+        if not ok:
+            raise value
+        return value
+
+    def _recv_exact(self, n):
+        data = b""
+        while len(data) < n:
+            chunk = self._sock.recv(n - len(data))
+            if not chunk:
+                raise ConnectionError("simulated bus process is gone")
+            data += chunk
+        return data
+
+    # devices and their control tables
+    def add_device(self, dev_id, memory=None):
+        self._call("add_device", dev_id, None if memory is None else bytes(memory))
+
+    def remove_device(self, dev_id):
+        self._call("remove_device", dev_id)
+
+    def memory(self, dev_id, addr, length):
+        return self._call("memory", dev_id, addr, length)
+
+    def set_memory(self, dev_id, addr, data):
+        self._call("set_memory", dev_id, addr, bytes(data))
+
+    # what arrived from the module under test
+    def requests(self, wait_for=None, timeout=1.0):
+        return self._call("requests", wait_for, timeout)
+
+    def clear(self):
+        self._call("clear")
+
+    # raw output towards the slave
+    def inject(self, data):
+        self._call("inject", bytes(data))
+
+    def stream(self, on=True, chunk=b"\x00", period=0.001):
+        self._call("stream", on, bytes(chunk), period)
+
+    # faults
+    def misbehave(self, dev_id=None, *, once=False, silent=False, delay=None,
+                  replace=None, bad_checksum=False, wrong_id=None, params=None,
+                  error_byte=None, prefix=None, split=None):
+        """Make `dev_id` (every device when None) answer wrongly.
+
+        With once=True the faults apply to the next answer only, otherwise until
+        `behave()`.  Faults combine; a per-device rule overrides an all-devices one.
+        """
+        given = dict(silent=silent, delay=delay, replace=replace,
+                     bad_checksum=bad_checksum, wrong_id=wrong_id, params=params,
+                     error_byte=error_byte, prefix=prefix, split=split)
+        faults = {k: bytes(v) if isinstance(v, (bytearray, memoryview)) else v
+                  for k, v in given.items() if v is not None and v is not False}
+        self._call("misbehave", dev_id, once, faults)
+
+    def behave(self, dev_id=None):
+        """Drop the faults of `dev_id`, or every fault when None."""
+        self._call("behave", dev_id)
+
+    # expected bytes in this bus's framing
+    def frame(self, dev_id, instr, params=b""):
+        return request_frame(self.framing, dev_id, instr, params)
+
+    def status(self, dev_id, params=b"", err=0):
+        return status_frame(self.framing, dev_id, params, err)
+
+    def close(self):
+        if self._sock is None:
+            return
+        try:
+            self._call("close")
+        except OSError:
+            pass
+        try:
+            self._proc.wait(2)
+        except subprocess.TimeoutExpired:
+            self._proc.kill()
+            self._proc.wait()
+        self._sock.close()
+        self._sock = None
+        os.close(self._slave)
+
+
+if __name__ == "__main__":
+    framing, master, ctrl, parent = sys.argv[1], *map(int, sys.argv[2:5])
+    _Server(framing, master, socket.socket(fileno=ctrl), parent).run()

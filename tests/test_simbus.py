@@ -1,0 +1,287 @@
+"""Self-tests of the simulated bus, talking to the pty slave directly."""
+
+import os
+import select
+import struct
+import subprocess
+import sys
+import textwrap
+import time
+import tty
+
+import pytest
+
+from simbus import (BROADCAST, PING, READ, REBOOT, SYNC_READ, SYNC_WRITE, WRITE,
+                    crc16, v1_frame, v1_status, v2_frame, v2_status)
+
+
+class Port:
+    """The module's side of the pty, opened raw like a serial port."""
+
+    def __init__(self, path):
+        self.fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        tty.setraw(self.fd)
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def recv(self, n, timeout=1.0):
+        """Read until `n` bytes arrived or `timeout` passed."""
+        data, end = b"", time.monotonic() + timeout
+        while len(data) < n:
+            left = end - time.monotonic()
+            if left <= 0 or not select.select([self.fd], [], [], left)[0]:
+                break
+            data += os.read(self.fd, n - len(data))
+        return data
+
+    def drain(self, window=0.03):
+        """Everything that arrives until the line stays quiet for `window`."""
+        data = b""
+        while select.select([self.fd], [], [], window)[0]:
+            data += os.read(self.fd, 4096)
+        return data
+
+    def transact(self, request, answer_len):
+        self.send(request)
+        return self.recv(answer_len)
+
+
+@pytest.fixture
+def port():
+    ports = []
+
+    def open_(bus):
+        ports.append(Port(bus.path))
+        return ports[-1]
+
+    yield open_
+    for p in ports:
+        os.close(p.fd)
+
+
+def addr_len(framing, addr, n):
+    return struct.pack("<HH" if framing == "v2" else "BB", addr, n)
+
+
+def addr_only(framing, addr):
+    return struct.pack("<H" if framing == "v2" else "B", addr)
+
+
+FRAMINGS = ["v1", "v2", "feetech"]
+
+
+@pytest.mark.parametrize("built, expected", [
+    (crc16(b"123456789").to_bytes(2, "big"), "FE E8"),
+    (v1_frame(1, PING), "FF FF 01 02 01 FB"),
+    (v1_status(1), "FF FF 01 02 00 FC"),
+    (v1_status(1, b"\x20\x00"), "FF FF 01 04 00 20 00 DA"),
+    (v2_frame(1, PING), "FF FF FD 00 01 03 00 01 19 4E"),
+    (v2_frame(1, READ, b"\x25\x00\x02\x00"), "FF FF FD 00 01 07 00 02 25 00 02 00 2D 95"),
+    (v2_status(1), "FF FF FD 00 01 04 00 55 00 A1 0C"),
+    (v2_status(1, b"\x06\x04\x26"), "FF FF FD 00 01 07 00 55 00 06 04 26 65 5D"),
+])
+def test_frame_helpers_match_known_bytes(built, expected):
+    assert built == bytes.fromhex(expected)
+
+
+@pytest.mark.parametrize("framing", FRAMINGS)
+def test_ping_write_read_round_trip(simbus, port, framing):
+    bus = simbus(framing)
+    bus.add_device(1, memory=bytes(range(64)))
+    p = port(bus)
+    ping = bus.frame(1, PING)
+    write = bus.frame(1, WRITE, addr_only(framing, 40) + b"\xaa\xbb\xcc")
+    read = bus.frame(1, READ, addr_len(framing, 39, 5))
+    empty = bus.status(1)
+
+    assert p.transact(ping, len(empty)) == empty
+    assert p.transact(write, len(empty)) == empty
+    assert bus.memory(1, 39, 5) == b"\x27\xaa\xbb\xcc\x2b"
+    answer = bus.status(1, b"\x27\xaa\xbb\xcc\x2b")
+    assert p.transact(read, len(answer)) == answer
+    assert p.drain() == b""
+    assert bus.requests() == [ping, write, read]
+
+
+@pytest.mark.parametrize("framing", ["v1", "v2"])
+@pytest.mark.parametrize("case", ["absent id", "bad checksum", "reboot absent id"])
+def test_unanswered_requests_are_recorded(simbus, port, framing, case):
+    bus = simbus(framing, devices=[1])
+    p = port(bus)
+    request = {
+        "absent id": bus.frame(9, READ, addr_len(framing, 0, 2)),
+        "bad checksum": bus.frame(1, PING)[:-1] + bytes([bus.frame(1, PING)[-1] ^ 1]),
+        "reboot absent id": bus.frame(9, REBOOT),
+    }[case]
+    p.send(request)
+    assert p.drain() == b""
+    # the bus is still in step: a good request right after is answered
+    assert p.transact(bus.frame(1, PING), len(bus.status(1))) == bus.status(1)
+    assert bus.requests() == [request, bus.frame(1, PING)]
+
+
+@pytest.mark.parametrize("framing", ["v1", "v2"])
+@pytest.mark.parametrize("noise", [b"\x00\x13", b"\xff", b"\xff\xff\xff", b"\xff\xff\xfd\xff"])
+def test_header_is_found_after_noise_and_across_writes(simbus, port, framing, noise):
+    bus = simbus(framing, devices=[1])
+    p = port(bus)
+    ping = bus.frame(1, PING)
+    p.send(noise + ping[:3])
+    time.sleep(0.01)
+    p.send(ping[3:])
+    assert p.recv(len(bus.status(1))) == bus.status(1)
+    assert bus.requests() == [ping]
+
+
+def test_unfinished_frame_is_dropped_after_a_gap(simbus, port):
+    bus = simbus("v2", devices=[1])
+    p = port(bus)
+    truncated = bus.frame(1, READ, addr_len("v2", 0, 2))[:-3]
+    p.send(truncated)
+    time.sleep(0.2)
+    assert p.transact(bus.frame(1, PING), len(bus.status(1))) == bus.status(1)
+    assert bus.requests() == [bus.frame(1, PING)]
+
+
+@pytest.mark.parametrize("framing", ["v1", "v2"])
+def test_broadcast_ping_answers_in_id_order(simbus, port, framing):
+    bus = simbus(framing, devices=[7, 2, 5])
+    p = port(bus)
+    expected = bus.status(2) + bus.status(5) + bus.status(7)
+    assert p.transact(bus.frame(BROADCAST, PING), len(expected)) == expected
+    assert p.drain() == b""
+
+
+@pytest.mark.parametrize("framing", FRAMINGS)
+def test_sync_write_then_sync_read(simbus, port, framing):
+    bus = simbus(framing, devices=[1, 2, 3])
+    p = port(bus)
+    # entries for 1, an absent 9 and 3; device 2 is left alone
+    sync_write = bus.frame(BROADCAST, SYNC_WRITE, addr_len(framing, 10, 2)
+                           + b"\x01\x11\x12" + b"\x09\x91\x92" + b"\x03\x31\x32")
+    p.send(sync_write)
+    assert bus.requests(wait_for=1) == [sync_write]
+    assert [bus.memory(i, 10, 2) for i in (1, 2, 3)] == [b"\x11\x12", b"\0\0", b"\x31\x32"]
+
+    sync_read = bus.frame(BROADCAST, SYNC_READ, addr_len(framing, 10, 2) + b"\x03\x09\x01")
+    expected = bus.status(3, b"\x31\x32") + bus.status(1, b"\x11\x12")
+    assert p.transact(sync_read, len(expected)) == expected
+    assert p.drain() == b""
+
+
+def test_requests_wait_times_out_with_what_arrived(simbus):
+    bus = simbus("v2")
+    start = time.monotonic()
+    assert bus.requests(wait_for=1, timeout=0.1) == []
+    assert 0.09 < time.monotonic() - start < 0.5
+
+
+def flip_check(frame, framing):
+    k = 2 if framing == "v2" else 1
+    return frame[:-k] + bytes(b ^ 0xFF for b in frame[-k:])
+
+
+FAULT_CASES = [
+    # (framing, faults, expected answer given the good status and bus)
+    ("v2", dict(silent=True), lambda good, bus: b""),
+    ("v2", dict(replace=b"\x01\x02\x03"), lambda good, bus: b"\x01\x02\x03"),
+    ("v2", dict(bad_checksum=True), lambda good, bus: flip_check(good, "v2")),
+    ("v1", dict(bad_checksum=True), lambda good, bus: flip_check(good, "v1")),
+    ("v2", dict(wrong_id=2), lambda good, bus: bus.status(2, b"\x06\x04")),
+    ("v2", dict(params=b"\x06"), lambda good, bus: bus.status(1, b"\x06")),
+    ("v2", dict(error_byte=0x20), lambda good, bus: bus.status(1, b"\x06\x04", err=0x20)),
+    ("v1", dict(error_byte=0x20), lambda good, bus: bus.status(1, b"\x06\x04", err=0x20)),
+    ("v2", dict(prefix=b"\x00\xff"), lambda good, bus: b"\x00\xff" + good),
+    ("v2", dict(split=5), lambda good, bus: good[:5]),
+    ("v2", dict(prefix=b"\xee", bad_checksum=True),
+     lambda good, bus: b"\xee" + flip_check(good, "v2")),
+]
+
+
+@pytest.mark.parametrize("once", [True, False], ids=["once", "persistent"])
+@pytest.mark.parametrize("framing, faults, expect", FAULT_CASES,
+                         ids=[f"{c[0]}-{'+'.join(c[1])}" for c in FAULT_CASES])
+def test_faults(simbus, port, framing, faults, expect, once):
+    bus = simbus(framing)
+    bus.add_device(1, memory=b"\x06\x04")
+    p = port(bus)
+    read = bus.frame(1, READ, addr_len(framing, 0, 2))
+    good = bus.status(1, b"\x06\x04")
+    bad = expect(good, bus)
+
+    bus.misbehave(1, once=once, **faults)
+    assert p.transact(read, len(bad)) == bad
+    assert p.drain() == b""
+    assert p.transact(read, len(good)) == (good if once else bad)
+    bus.behave()
+    assert p.transact(read, len(good)) == good
+    assert p.drain() == b""
+
+
+def test_device_faults_override_bus_wide_ones(simbus, port):
+    bus = simbus("v2", devices=[1, 2])
+    p = port(bus)
+
+    def errors():
+        expected_len = len(bus.status(1))
+        return [p.transact(bus.frame(i, PING), expected_len)[8] for i in (1, 2)]
+
+    bus.misbehave(error_byte=1)
+    bus.misbehave(2, error_byte=2)
+    assert errors() == [1, 2]
+    bus.behave(2)
+    assert errors() == [1, 1]
+    bus.behave()
+    assert errors() == [0, 0]
+
+
+def test_delayed_answer(simbus, port):
+    bus = simbus("v2", devices=[1])
+    p = port(bus)
+    bus.misbehave(1, once=True, delay=0.2)
+    status = bus.status(1)
+    start = time.monotonic()
+    p.send(bus.frame(1, PING))
+    assert p.recv(1, timeout=0.1) == b""
+    assert p.recv(len(status), timeout=0.5) == status
+    assert 0.18 < time.monotonic() - start < 0.4
+    assert p.transact(bus.frame(1, PING), len(status)) == status
+
+
+def test_inject_and_stream(simbus, port):
+    bus = simbus("feetech")
+    p = port(bus)
+    bus.inject(b"\xaa\xbb")
+    assert p.recv(2) == b"\xaa\xbb"
+
+    bus.stream(chunk=b"\x55", period=0.001)
+    got = p.recv(20, timeout=0.5)
+    assert got == b"\x55" * 20
+    bus.stream(False)
+    p.drain()
+    assert p.drain(0.05) == b""
+
+
+def test_server_exits_when_test_process_dies(tmp_path):
+    code = textwrap.dedent(f"""
+        import os, sys
+        sys.path.insert(0, {os.path.dirname(__file__)!r})
+        from simbus import SimBus
+        print(SimBus("v2").pid, flush=True)
+        os._exit(0)
+    """)
+    pid = int(subprocess.run([sys.executable, "-c", code], capture_output=True,
+                             text=True, check=True, timeout=10).stdout)
+
+    def alive():
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+        except FileNotFoundError:
+            return False
+
+    end = time.monotonic() + 2
+    while alive() and time.monotonic() < end:
+        time.sleep(0.01)
+    assert not alive()
