@@ -83,8 +83,15 @@ Result<SerialLink> SerialLink::open(const std::string& path, std::uint32_t baudr
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return last_os_error();
 
+    // Exclusive mode belongs to the terminal, not to this descriptor: a failed
+    // open gives it up only when this open switched it on, so that the holder
+    // whose lock refused us keeps its exclusive use.
+    int already_exclusive = 0;
+    bool switched_on = false;
     Status s = [&]() -> Status {
+        if (::ioctl(fd, TIOCGEXCL, &already_exclusive) != 0) already_exclusive = 0;
         if (::ioctl(fd, TIOCEXCL) != 0) return last_os_error();
+        switched_on = already_exclusive == 0;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK) return SerialError{SerialError::Kind::LockHeld};
             return last_os_error();
@@ -92,7 +99,11 @@ Result<SerialLink> SerialLink::open(const std::string& path, std::uint32_t baudr
         return configure(fd, baudrate);
     }();
     if (!s.ok()) {
-        release(fd);
+        if (switched_on) {
+            release(fd);
+        } else {
+            ::close(fd);
+        }
         return std::move(s).error();
     }
     return SerialLink(fd, path, timeout);

@@ -1,0 +1,283 @@
+// The seven device operations of the Dynamixel (1.0, 2.0) and Feetech handlers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "protocols.hpp"
+
+namespace tarvik::testing {
+namespace {
+
+const auto kAllFramings = ::testing::Values(Proto::V1, Proto::V2, Proto::Feetech);
+
+std::string framing_name(const ::testing::TestParamInfo<Proto>& info) {
+    return to_string(info.param);
+}
+
+std::size_t count_reads(const FakeLink& link) {
+    return static_cast<std::size_t>(std::count_if(link.calls.begin(), link.calls.end(), [](auto& c) {
+        return c.rfind("read", 0) == 0;
+    }));
+}
+
+// ---------------------------------------------------------------------------
+// ping and reboot: any failed status read is false.
+
+struct BoolCase {
+    std::string name;
+    std::uint8_t target;
+    std::function<Bytes(Proto)> reply;
+    bool expected;
+};
+
+std::vector<BoolCase> bool_cases() {
+    return {
+        {"answer", 1, [](Proto p) { return answer(p, 1, {}); }, true},
+        {"answer_with_error_byte", 1, [](Proto p) { return answer(p, 1, {}, 0x08); }, true},
+        {"silent", 1, [](Proto) { return Bytes{}; }, false},
+        {"answer_from_other_id", 1, [](Proto p) { return answer(p, 2, {}); }, false},
+        {"broadcast", 0xFE, [](Proto p) { return answer(p, 1, {}); }, false},
+        {"broken_checksum",
+         1,
+         [](Proto p) {
+             Bytes b = answer(p, 1, {});
+             b.back() ^= 0x01;
+             return b;
+         },
+         false},
+    };
+}
+
+enum class BoolOp { Ping, Reboot };
+
+class PingAndReboot
+    : public ::testing::TestWithParam<std::tuple<Proto, BoolOp, BoolCase>> {};
+
+TEST_P(PingAndReboot, GiveWhetherTheDeviceAnswered) {
+    const auto& [proto, op, c] = GetParam();
+    FakeLink link;
+    Handler h(proto);
+    // The reply arrives after the request: nothing is waiting when it goes out.
+    link.waiting_script = {0};
+    link.feed(c.reply(proto));
+    ::testing::internal::CaptureStdout();
+    auto r = op == BoolOp::Ping ? h.ping(link, c.target) : h.reboot(link, c.target);
+    (void)::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    EXPECT_EQ(*r, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, PingAndReboot,
+    ::testing::Combine(kAllFramings, ::testing::Values(BoolOp::Ping, BoolOp::Reboot),
+                       ::testing::ValuesIn(bool_cases())),
+    [](const auto& info) {
+        return to_string(std::get<0>(info.param)) +
+               (std::get<1>(info.param) == BoolOp::Ping ? "_ping_" : "_reboot_") +
+               std::get<2>(info.param).name;
+    });
+
+class Operation : public ::testing::TestWithParam<Proto> {
+protected:
+    Proto proto() const { return GetParam(); }
+    Handler handler() const { return Handler(GetParam()); }
+    FakeLink link;
+
+    // Replies arrive after the request: the drain finds nothing.
+    void reply(const Bytes& bytes) {
+        link.waiting_script = {0};
+        link.feed(bytes);
+    }
+};
+
+TEST_P(Operation, PingFailsWhenTheRequestCannotBeSent) {
+    link.feed("AA");
+    link.arrivals_per_pause = {1, 1, 1};
+    auto r = handler().ping(link, 1);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().text(), "Timeout error");
+    EXPECT_EQ(count_reads(link), 3u);  // the three drain reads, no status read
+}
+
+// ---------------------------------------------------------------------------
+// read and write
+
+TEST_P(Operation, ReadReturnsTheParametersWhateverTheirCount) {
+    for (const Bytes& params : {Bytes{}, Bytes{0x11}, Bytes{0x11, 0x22, 0x33}}) {
+        reply(answer(proto(), 1, params, 0x04));
+        auto r = handler().read(link, 1, 36, 2);
+        ASSERT_TRUE(r.ok()) << r.error().text();
+        EXPECT_EQ(hex(r->params()), hex(params));
+    }
+}
+
+TEST_P(Operation, ReadOfAnAnswerFromAnotherId) {
+    reply(answer(proto(), 2, {0x11, 0x22}));
+    auto r = handler().read(link, 1, 36, 2);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().text(),
+              proto() == Proto::V2 ? "Incorrect id (2 instead of 1)" : "Parsing error");
+}
+
+TEST_P(Operation, ReadOfASilentDeviceTimesOut) {
+    auto r = handler().read(link, 1, 36, 2);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().is(SerialError::timed_out()));
+}
+
+TEST_P(Operation, WriteIgnoresTheErrorByteButNotASilentDevice) {
+    reply(answer(proto(), 1, {}, 0x20));
+    EXPECT_TRUE(handler().write(link, 1, 24, {1}).ok());
+    const Status silent = handler().write(link, 1, 24, {1});
+    ASSERT_FALSE(silent.ok());
+    EXPECT_EQ(silent.error().text(), "Operation timed out");
+}
+
+// ---------------------------------------------------------------------------
+// sync_read: one answer per id, in order; the first failure ends the call.
+
+TEST_P(Operation, SyncReadCollectsTheAnswersInOrder) {
+    Bytes replies = answer(proto(), 3, {0x30});
+    const Bytes first = answer(proto(), 1, {0x10, 0x11});
+    replies.insert(replies.begin(), first.begin(), first.end());
+    const Bytes second = answer(proto(), 2, {});
+    replies.insert(replies.begin() + static_cast<std::ptrdiff_t>(first.size()), second.begin(),
+                   second.end());
+    reply(replies);
+
+    auto r = handler().sync_read(link, {1, 2, 3}, 36, 2);
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    ASSERT_EQ(r->size(), 3u);
+    EXPECT_EQ(hex((*r)[0].params()), "10 11");
+    EXPECT_EQ(hex((*r)[1].params()), "");
+    EXPECT_EQ(hex((*r)[2].params()), "30");
+}
+
+TEST_P(Operation, SyncReadStopsAtTheFirstSilentDevice) {
+    reply(answer(proto(), 1, {0x10}));
+    auto r = handler().sync_read(link, {1, 2, 3}, 36, 1);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().text(), "Operation timed out");
+    EXPECT_EQ(count_reads(link), 3u);  // head and body of 1, head of 2
+}
+
+TEST_P(Operation, SyncReadLeavesTheAnswersAfterAFailureUnread) {
+    const Bytes from_2 = answer(proto(), 2, {0x20});
+    Bytes replies = from_2;
+    const Bytes from_1 = answer(proto(), 1, {0x10});
+    replies.insert(replies.end(), from_1.begin(), from_1.end());
+    reply(replies);
+    auto r = handler().sync_read(link, {1, 2}, 36, 1);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().text(),
+              proto() == Proto::V2 ? "Incorrect id (2 instead of 1)" : "Parsing error");
+    EXPECT_EQ(link.input.size(), from_1.size());
+}
+
+TEST_P(Operation, SyncReadOfNoIdsStillSendsTheRequest) {
+    auto r = handler().sync_read(link, {}, 36, 2);
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    EXPECT_TRUE(r->empty());
+    EXPECT_FALSE(link.written.empty());
+    EXPECT_EQ(count_reads(link), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// factory_reset
+
+TEST_P(Operation, FactoryResetKeepingNothingAwaitsOneAnswer) {
+    reply(answer(proto(), 1, {}));
+    EXPECT_TRUE(handler().factory_reset(link, 1, false, false).ok());
+    EXPECT_TRUE(link.input.empty());
+}
+
+TEST_P(Operation, FactoryResetKeepingSomethingIsOnlyForV2) {
+    for (auto [keep_id, keep_id_and_baud] : {std::pair{true, true}, {true, false}, {false, true}}) {
+        FakeLink fresh;
+        fresh.waiting_script = {0};
+        fresh.feed(answer(proto(), 1, {}));
+        const Status s = handler().factory_reset(fresh, 1, keep_id, keep_id_and_baud);
+        if (proto() == Proto::V2) {
+            EXPECT_TRUE(s.ok()) << s.error().text();
+        } else {
+            ASSERT_FALSE(s.ok());
+            EXPECT_EQ(s.error().text(), "Operation not supported");
+            EXPECT_TRUE(is_comm_error(proto(), s.error(), CommunicationErrorCode::Unsupported));
+            EXPECT_TRUE(fresh.calls.empty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, Operation, kAllFramings, framing_name);
+
+// ---------------------------------------------------------------------------
+// sync_write: pairs up to the shorter list, refusals before any traffic.
+
+Bytes ids_up_to(std::uint8_t n) {
+    Bytes ids;
+    for (std::uint8_t i = 1; i <= n; ++i) ids.push_back(i);
+    return ids;
+}
+
+struct SyncWriteCase {
+    std::string name;
+    Proto proto;
+    Bytes ids;
+    std::vector<Bytes> data;
+    std::string frame;  // "" when the call is refused
+};
+
+std::vector<SyncWriteCase> sync_write_cases() {
+    const std::vector<Bytes> pairs_83(83, Bytes{0, 0});
+    const std::vector<Bytes> pairs_84(84, Bytes{0, 0});
+    return {
+        {"fewer_items_than_ids", Proto::V1, {1, 2}, {{5}}, "FF FF FE 06 83 1E 01 01 05 53"},
+        {"no_ids", Proto::V1, {}, {{5}}, ""},
+        {"no_items", Proto::V1, {1, 2}, {}, ""},
+        {"quotient_zero", Proto::V1, {1, 2, 3}, {{5}}, ""},
+        {"items_of_unequal_length", Proto::V1, {1, 2}, {{1, 2}, {3}}, ""},
+        {"largest_group", Proto::V1, ids_up_to(83), pairs_83, "*"},
+        {"group_too_large", Proto::V1, ids_up_to(84), pairs_84, ""},
+        {"no_ids", Proto::Feetech, {}, {{5}}, ""},
+        {"quotient_zero", Proto::Feetech, {1, 2, 3}, {{5}}, ""},
+        {"items_of_unequal_length", Proto::Feetech, {1, 2}, {{1, 2}, {3}}, ""},
+        {"group_too_large", Proto::Feetech, ids_up_to(84), pairs_84, ""},
+        {"more_items_than_ids", Proto::V2, {1, 2}, {{1}, {2}, {3}},
+         "FF FF FD 00 FE 0B 00 83 1E 00 01 00 01 01 02 02 17 85"},
+        {"fewer_items_than_ids", Proto::V2, {1, 2, 3}, {{9}},
+         "FF FF FD 00 FE 09 00 83 1E 00 01 00 01 09 77 8F"},
+        {"no_items", Proto::V2, {1, 2}, {}, ""},
+        {"no_ids_no_items", Proto::V2, {}, {}, ""},
+        {"items_of_unequal_length", Proto::V2, {1, 2}, {{1, 2}, {3}}, ""},
+        {"largest_packet", Proto::V2, {1}, {Bytes(65527, 0)}, "*"},
+        {"packet_too_large", Proto::V2, {1}, {Bytes(65528, 0)}, ""},
+    };
+}
+
+class SyncWrite : public ::testing::TestWithParam<SyncWriteCase> {};
+
+TEST_P(SyncWrite, SendsOrRefusesBeforeAnyTraffic) {
+    const SyncWriteCase& c = GetParam();
+    FakeLink link;
+    const Status s = Handler(c.proto).sync_write(link, c.ids, 30, c.data);
+    if (c.frame.empty()) {
+        ASSERT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().is_internal_failure()) << s.error().text();
+        EXPECT_TRUE(link.calls.empty());
+        return;
+    }
+    ASSERT_TRUE(s.ok()) << s.error().text();
+    ASSERT_EQ(link.calls.size(), 2u);  // the drain check and the write; no answer is read
+    EXPECT_EQ(link.calls[0], "waiting");
+    if (c.frame != "*") {
+        EXPECT_EQ(link.written_hex(), c.frame);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, SyncWrite, ::testing::ValuesIn(sync_write_cases()),
+                         [](const auto& info) {
+                             return to_string(info.param.proto) + "_" + info.param.name;
+                         });
+
+}  // namespace
+}  // namespace tarvik::testing

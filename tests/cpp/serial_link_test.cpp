@@ -1,0 +1,249 @@
+// The POSIX serial port, on a pseudo-terminal: the test holds the master side
+// and plays the device.
+#include <gtest/gtest.h>
+
+// The kernel's termios2 (arbitrary baud rates); <termios.h> clashes with it.
+#include <asm/termbits.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "fake_link.hpp"
+#include "feetech_protocol/handler.hpp"
+#include "serial/serial_link.hpp"
+
+namespace tarvik::testing {
+namespace {
+
+using serial::Duration;
+using serial::SerialLink;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr Duration kTimeout{0, 30'000'000};
+const std::string kLockHeld = "Unable to acquire exclusive lock on serial port";
+
+std::size_t open_descriptors() {
+    std::size_t n = 0;
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        while (::readdir(d) != nullptr) ++n;
+        ::closedir(d);
+    }
+    return n;
+}
+
+class PseudoTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(::grantpt(master_), 0);
+        ASSERT_EQ(::unlockpt(master_), 0);
+        path_ = ::ptsname(master_);
+    }
+    void TearDown() override {
+        if (master_ >= 0) ::close(master_);
+    }
+
+    Result<SerialLink> open(std::uint32_t baudrate = 1'000'000) {
+        return SerialLink::open(path_, baudrate, kTimeout);
+    }
+
+    void device_sends(const Bytes& bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+
+    // What the device side receives within `wait` (at most `n` bytes).
+    Bytes device_receives(std::size_t n, std::chrono::milliseconds wait = 1000ms) {
+        Bytes got;
+        const auto deadline = Clock::now() + wait;
+        while (got.size() < n) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd p{master_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+            std::uint8_t buf[512];
+            const ssize_t r = ::read(master_, buf, std::min(sizeof buf, n - got.size()));
+            if (r <= 0) break;
+            got.insert(got.end(), buf, buf + r);
+        }
+        return got;
+    }
+
+    // Pseudo-terminal input reaches the other side asynchronously.
+    static bool wait_until_waiting(SerialLink& link, std::uint32_t count) {
+        const auto deadline = Clock::now() + 1s;
+        while (Clock::now() < deadline) {
+            auto n = link.bytes_waiting();
+            if (n.ok() && *n == count) return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+    int master_ = -1;
+    std::string path_;
+};
+
+TEST_F(PseudoTerminal, OpensInRawMode) {
+    auto link = open(123456);
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    termios2 t{};
+    ASSERT_EQ(::ioctl(link->fd(), TCGETS2, &t), 0);
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    EXPECT_EQ(t.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | INPCK | PARMRK), 0u);
+    EXPECT_NE(t.c_iflag & IGNPAR, 0u);
+    EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
+    EXPECT_EQ(link->path(), path_);
+    EXPECT_EQ(link->timeout(), kTimeout);
+}
+
+class BaudRate : public PseudoTerminal, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(BaudRate, IsSetAsAnArbitraryRateBothWays) {
+    auto link = open(GetParam());
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    termios2 t{};
+    ASSERT_EQ(::ioctl(link->fd(), TCGETS2, &t), 0);
+    EXPECT_EQ(t.c_ospeed, GetParam());
+    EXPECT_EQ(t.c_ispeed, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, BaudRate, ::testing::Values(9600u, 123456u, 1000000u));
+
+TEST_F(PseudoTerminal, IsHeldExclusivelyUntilDestroyed) {
+    const std::size_t before = open_descriptors();
+    {
+        auto first = open();
+        ASSERT_TRUE(first.ok()) << first.error().text();
+        auto second = open();
+        ASSERT_FALSE(second.ok());
+        // Privileged processes get past the terminal's exclusive mode, never
+        // past the lock.
+        EXPECT_EQ(second.error().text(), ::geteuid() == 0 ? kLockHeld : "Device or resource busy");
+        EXPECT_EQ(open_descriptors(), before + 1);
+        // The refused open leaves the holder's exclusive mode on.
+        int exclusive = 0;
+        ASSERT_EQ(::ioctl(first->fd(), TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 1);
+    }
+    EXPECT_EQ(open_descriptors(), before);
+    auto again = open();
+    EXPECT_TRUE(again.ok()) << again.error().text();
+}
+
+TEST_F(PseudoTerminal, ALockHeldElsewhereRefusesTheOpen) {
+    const int other = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const std::size_t before = open_descriptors();
+    auto link = open();
+    ASSERT_FALSE(link.ok());
+    EXPECT_EQ(link.error().text(), kLockHeld);
+    EXPECT_EQ(open_descriptors(), before);
+    // The exclusive mode this open switched on is given up again.
+    int exclusive = 1;
+    ASSERT_EQ(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    ::close(other);
+}
+
+TEST_F(PseudoTerminal, CarriesEveryByteValueBothWays) {
+    auto link = open();
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    Bytes all(256);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint8_t>(i);
+
+    device_sends(all);
+    Bytes got(all.size());
+    ASSERT_TRUE(link->read_exactly(got).ok());
+    EXPECT_EQ(got, all);
+
+    ASSERT_TRUE(link->write_all_bytes(all).ok());
+    EXPECT_EQ(device_receives(all.size()), all);
+    EXPECT_TRUE(device_receives(1, 10ms).empty());  // nothing echoed
+}
+
+TEST_F(PseudoTerminal, CountsTheBytesWaiting) {
+    auto link = open();
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    EXPECT_TRUE(wait_until_waiting(*link, 0));
+    device_sends({1, 2, 3, 4, 5});
+    EXPECT_TRUE(wait_until_waiting(*link, 5));
+    Bytes got(5);
+    ASSERT_TRUE(link->read_exactly(got).ok());
+    EXPECT_TRUE(wait_until_waiting(*link, 0));
+}
+
+TEST_F(PseudoTerminal, ReadTimesOutAfterTheTimeout) {
+    auto link = open();
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    device_sends({1, 2});
+    Bytes buffer(3);
+    const auto start = Clock::now();
+    const Status s = link->read_exactly(buffer);
+    const auto elapsed = Clock::now() - start;
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().text(), "Operation timed out");
+    EXPECT_GE(elapsed, 25ms);
+    EXPECT_LT(elapsed, 500ms);
+    EXPECT_EQ(buffer[0], 1);
+    EXPECT_EQ(buffer[1], 2);
+}
+
+TEST_F(PseudoTerminal, ARequestToASilentDeviceGoesOutAloneAndTimesOut) {
+    auto link = open();
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    device_sends({0xAA, 0xBB, 0xCC});
+    ASSERT_TRUE(wait_until_waiting(*link, 3));
+    auto pinged = feetech_protocol::FeetechProtocolHandler::ping(*link, 1);
+    ASSERT_TRUE(pinged.ok()) << pinged.error().text();
+    EXPECT_FALSE(*pinged);
+    EXPECT_EQ(hex(device_receives(16, 50ms)), "FF FF 01 02 01 FB");
+}
+
+struct OpenFailure {
+    std::string name;
+    std::string path;
+    std::string text;
+};
+
+class OpenFails : public ::testing::TestWithParam<OpenFailure> {};
+
+TEST_P(OpenFails, WithTheSystemsTextAndNothingLeftOpen) {
+    std::string path = GetParam().path;
+    if (path == "<regular file>") {
+        char name[] = "/tmp/tarvik-serial-XXXXXX";
+        const int fd = ::mkstemp(name);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        path = name;
+    }
+    const std::size_t before = open_descriptors();
+    auto link = SerialLink::open(path, 115200, kTimeout);
+    ASSERT_FALSE(link.ok());
+    EXPECT_EQ(link.error().text(), GetParam().text);
+    EXPECT_EQ(open_descriptors(), before);
+    if (GetParam().path == "<regular file>") ::unlink(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, OpenFails,
+    ::testing::Values(
+        OpenFailure{"missing", "/dev/tarvik-no-such-port", "No such file or directory"},
+        OpenFailure{"regular_file", "<regular file>", "Not a typewriter"},
+        OpenFailure{"nul_in_path", std::string("/dev/null\0x", 11), "Invalid argument"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tarvik::testing
