@@ -3,7 +3,8 @@
 The module under test holds the interpreter lock while it talks to the serial
 port, so the bus is served by a separate Python process that owns the pty
 master.  The test process keeps a `SimBus` handle and drives the server with
-synchronous request/response calls over a socketpair.
+synchronous request/response calls over a pair of pipes.  The server only
+imports cheap builtin modules so that a bus starts in a few tens of ms.
 
     bus = SimBus("v2")            # "v1", "v2" or "feetech"
     bus.add_device(1)
@@ -18,16 +19,13 @@ CRC-16 (poly 0x8005, init 0, MSB first).
 """
 
 import heapq
+import marshal
 import math
 import os
-import pickle
 import select
-import socket
 import struct
-import subprocess
 import sys
 import time
-import tty
 
 PING, READ, WRITE, FACTORY_RESET, REBOOT = 0x01, 0x02, 0x03, 0x06, 0x08
 SYNC_READ, SYNC_WRITE = 0x82, 0x83
@@ -96,13 +94,38 @@ def status_frame(framing, dev_id, params=b"", err=0):
     return (v2_status if framing == "v2" else v1_status)(dev_id, params, err)
 
 
+# ---------------------------------------------------------------- control messages
+
+def _send(fd, value):
+    data = marshal.dumps(value)
+    data = struct.pack("<I", len(data)) + data
+    while data:
+        data = data[os.write(fd, data):]
+
+
+def _recv(fd):
+    """One message from `fd`, or None at end of file."""
+    want, data, head = 4, b"", None
+    while True:
+        chunk = os.read(fd, want - len(data))
+        if not chunk:
+            return None
+        data += chunk
+        if len(data) < want:
+            continue
+        if head is not None:
+            return marshal.loads(data)
+        head, want, data = data, struct.unpack("<I", data)[0], b""
+
+
 # ---------------------------------------------------------------- server (child process)
 
 class _Server:
-    def __init__(self, framing, master, ctrl, parent_pid):
+    def __init__(self, framing, master, ctrl_in, ctrl_out, parent_pid):
         self.v2 = framing == "v2"
         self.framing = framing
-        self.master, self.ctrl, self.parent_pid = master, ctrl, parent_pid
+        self.master, self.parent_pid = master, parent_pid
+        self.ctrl, self.ctrl_out = ctrl_in, ctrl_out
         self.header = b"\xff\xff\xfd\x00" if self.v2 else b"\xff\xff"
         self.table_size = 1024 if self.v2 else 256
         self.devices = {}          # id -> bytearray control table
@@ -118,7 +141,7 @@ class _Server:
         os.set_blocking(master, False)
         self.poll = select.poll()
         self.poll.register(master, select.POLLIN)
-        self.poll.register(ctrl, select.POLLIN)
+        self.poll.register(ctrl_in, select.POLLIN)
 
     # -- main loop
     def run(self):
@@ -158,10 +181,10 @@ class _Server:
         while self.timers and self.timers[0][0] <= now:
             self._write(heapq.heappop(self.timers)[2])
         if self.stream and self.stream[2] <= now:
-            chunk, period, due = self.stream
-            if not self.out:
+            chunk, period, _ = self.stream
+            if not self.out:  # drop chunks while the slave side is full
                 self._write(chunk)
-            self.stream[2] = max(due + period, now)
+            self.stream[2] = now + period
         if self.rx and now - self.last_rx >= RX_GAP:
             self.rx.clear()
 
@@ -266,7 +289,7 @@ class _Server:
                 continue
             data, delay = reply
             due = max(due, now + delay)  # devices answer one after the other
-            if due <= now and not self.timers:
+            if due <= now:
                 self._write(data)
             else:
                 self.seq += 1
@@ -305,37 +328,24 @@ class _Server:
 
     # -- control channel
     def _control(self):
-        head = self._recv_exact(4)
-        if head is None:
+        msg = _recv(self.ctrl)
+        if msg is None:  # the test process is gone
             return False
-        op, args = pickle.loads(self._recv_exact(struct.unpack("<I", head)[0]))
+        op, args = msg
         if op == "close":
             self._reply(True, None)
             return False
         try:
             result = getattr(self, "op_" + op)(*args)
-        except Exception as e:  # reported to the caller
-            self._reply(False, e)
+        except Exception as e:  # raised again in the test process
+            self._reply(False, f"{type(e).__name__}: {e}")
             return True
         if op != "requests" or self.waiter is None:
             self._reply(True, result)
         return True
 
-    def _recv_exact(self, n):
-        data = b""
-        while len(data) < n:
-            chunk = self.ctrl.recv(n - len(data))
-            if not chunk:
-                return None
-            data += chunk
-        return data
-
     def _reply(self, ok, value):
-        try:
-            data = pickle.dumps((ok, value))
-        except Exception:
-            data = pickle.dumps((False, RuntimeError(repr(value))))
-        self.ctrl.sendall(struct.pack("<I", len(data)) + data)
+        _send(self.ctrl_out, (ok, value))
 
     def _answer_waiter(self):
         if self.waiter and (len(self.frames) >= self.waiter[0]
@@ -358,7 +368,10 @@ class _Server:
         return bytes(self.devices[dev][addr:addr + n])
 
     def op_set_memory(self, dev, addr, data):
-        self.devices[dev][addr:addr + len(data)] = data
+        mem = self.devices[dev]
+        if addr + len(data) > len(mem):
+            raise IndexError(f"{addr}+{len(data)} is past the {len(mem)}-byte table")
+        mem[addr:addr + len(data)] = data
 
     def op_requests(self, wait_for, timeout):
         if wait_for is not None and len(self.frames) < wait_for:
@@ -392,22 +405,36 @@ class SimBus:
     """Handle to a simulated bus served by a child process on a pty."""
 
     def __init__(self, framing="v2"):
+        import subprocess
+        import tty
+
         if framing not in FRAMINGS:
             raise ValueError(f"framing must be one of {FRAMINGS}, not {framing!r}")
         self.framing = framing
         master, self._slave = os.openpty()
         tty.setraw(self._slave)  # no echo or translation before the port is configured
         self.path = os.ttyname(self._slave)
-        self._sock, child = socket.socketpair()
+        to_child, self._to_child = os.pipe()
+        self._from_child, from_child = os.pipe()
+        child_fds = (master, to_child, from_child)
         try:
             self._proc = subprocess.Popen(
                 [sys.executable, "-I", "-S", os.path.abspath(__file__), framing,
-                 str(master), str(child.fileno()), str(os.getpid())],
-                pass_fds=(master, child.fileno()), stdin=subprocess.DEVNULL)
+                 *map(str, child_fds), str(os.getpid())],
+                pass_fds=child_fds, stdin=subprocess.DEVNULL)
+        except BaseException:
+            for fd in (self._slave, self._to_child, self._from_child):
+                os.close(fd)
+            raise
         finally:
-            os.close(master)
-            child.close()
-        self.pid = self._call("hello")
+            for fd in child_fds:
+                os.close(fd)
+        self._open = True
+        try:
+            self.pid = self._call("hello")
+        except BaseException:
+            self.close()
+            raise
 
     def __enter__(self):
         return self
@@ -416,22 +443,14 @@ class SimBus:
         self.close()
 
     def _call(self, op, *args):
-        data = pickle.dumps((op, args))
-        self._sock.sendall(struct.pack("<I", len(data)) + data)
-        head = self._recv_exact(4)
-        ok, value = pickle.loads(self._recv_exact(struct.unpack("<I", head)[0]))
+        _send(self._to_child, (op, args))
+        reply = _recv(self._from_child)
+        if reply is None:
+            raise ConnectionError("simulated bus process is gone")
+        ok, value = reply
         if not ok:
-            raise value
+            raise RuntimeError(value)
         return value
-
-    def _recv_exact(self, n):
-        data = b""
-        while len(data) < n:
-            chunk = self._sock.recv(n - len(data))
-            if not chunk:
-                raise ConnectionError("simulated bus process is gone")
-            data += chunk
-        return data
 
     # devices and their control tables
     def add_device(self, dev_id, memory=None):
@@ -466,8 +485,15 @@ class SimBus:
                   error_byte=None, prefix=None, split=None):
         """Make `dev_id` (every device when None) answer wrongly.
 
-        With once=True the faults apply to the next answer only, otherwise until
-        `behave()`.  Faults combine; a per-device rule overrides an all-devices one.
+        silent: no answer.  delay: answer after that many seconds.  replace: send
+        these raw bytes instead.  bad_checksum: flip the checksum/CRC bytes.
+        wrong_id: answer as that id.  params: these parameter bytes instead of
+        the memory read.  error_byte: status error byte.  prefix: bytes sent
+        before the answer.  split: send only the first N bytes of the answer.
+
+        With once=True the faults apply to the next answer only (for dev_id=None:
+        the next answer of any device), otherwise until `behave()`.  Faults
+        combine; a per-device fault overrides the same all-devices one.
         """
         given = dict(silent=silent, delay=delay, replace=replace,
                      bad_checksum=bad_checksum, wrong_id=wrong_id, params=params,
@@ -488,22 +514,22 @@ class SimBus:
         return status_frame(self.framing, dev_id, params, err)
 
     def close(self):
-        if self._sock is None:
+        if not self._open:
             return
+        self._open = False
         try:
             self._call("close")
         except OSError:
             pass
         try:
             self._proc.wait(2)
-        except subprocess.TimeoutExpired:
+        except Exception:
             self._proc.kill()
             self._proc.wait()
-        self._sock.close()
-        self._sock = None
-        os.close(self._slave)
+        for fd in (self._to_child, self._from_child, self._slave):
+            os.close(fd)
 
 
 if __name__ == "__main__":
-    framing, master, ctrl, parent = sys.argv[1], *map(int, sys.argv[2:5])
-    _Server(framing, master, socket.socket(fileno=ctrl), parent).run()
+    _Server(sys.argv[1], *map(int, sys.argv[2:6])).run()
+    os._exit(0)

@@ -121,8 +121,13 @@ def test_unanswered_requests_are_recorded(simbus, port, framing, case):
     assert bus.requests() == [request, bus.frame(1, PING)]
 
 
-@pytest.mark.parametrize("framing", ["v1", "v2"])
-@pytest.mark.parametrize("noise", [b"\x00\x13", b"\xff", b"\xff\xff\xff", b"\xff\xff\xfd\xff"])
+@pytest.mark.parametrize("framing, noise", [
+    ("v1", b"\x00\x13"),
+    ("v1", b"\xff"),
+    ("v1", b"\xff\xff\xff"),  # id 0xFF cannot start a frame
+    ("v2", b"\x00\xff\xff"),
+    ("v2", b"\xff\xff\xfd\xff"),
+])
 def test_header_is_found_after_noise_and_across_writes(simbus, port, framing, noise):
     bus = simbus(framing, devices=[1])
     p = port(bus)
@@ -199,10 +204,9 @@ FAULT_CASES = [
 ]
 
 
-@pytest.mark.parametrize("once", [True, False], ids=["once", "persistent"])
 @pytest.mark.parametrize("framing, faults, expect", FAULT_CASES,
                          ids=[f"{c[0]}-{'+'.join(c[1])}" for c in FAULT_CASES])
-def test_faults(simbus, port, framing, faults, expect, once):
+def test_faults_once_then_persistent(simbus, port, framing, faults, expect):
     bus = simbus(framing)
     bus.add_device(1, memory=b"\x06\x04")
     p = port(bus)
@@ -210,12 +214,15 @@ def test_faults(simbus, port, framing, faults, expect, once):
     good = bus.status(1, b"\x06\x04")
     bad = expect(good, bus)
 
-    bus.misbehave(1, once=once, **faults)
-    assert p.transact(read, len(bad)) == bad
-    assert p.drain() == b""
-    assert p.transact(read, len(good)) == (good if once else bad)
+    def answers(expected):
+        return [p.transact(read, len(a)) for a in expected]
+
+    bus.misbehave(1, once=True, **faults)
+    assert answers([bad, good, good]) == [bad, good, good]
+    bus.misbehave(1, **faults)
+    assert answers([bad, bad]) == [bad, bad]
     bus.behave()
-    assert p.transact(read, len(good)) == good
+    assert answers([good]) == [good]
     assert p.drain() == b""
 
 

@@ -430,6 +430,10 @@ bool scalar_from_py(const ValueKind& kind, PyObject* value, Num* fields) {
     return convert_scalar(kind.raw->fields[0], value, fields[0]);
 }
 
+PyObject* scalar_to_object(Scalar s, Num v) { return scalar_object(s, v); }
+bool object_to_scalar(Scalar s, PyObject* o, Num& out) { return convert_scalar(s, o, out); }
+void raise_not_an_instance(PyObject* o, const char* expected) { not_an_instance(o, expected); }
+
 const ValueKind& scalar_kind(Scalar s) {
     switch (s) {
         case Scalar::U8: return kinds::u8;

@@ -38,6 +38,12 @@ struct ValueKind {
 PyObject* scalar_to_py(const ValueKind& kind, const Num* fields);
 bool scalar_from_py(const ValueKind& kind, PyObject* value, Num* fields);
 
+// One scalar to and from Python, with the module's conversion rules.
+PyObject* scalar_to_object(Scalar s, Num v);
+bool object_to_scalar(Scalar s, PyObject* o, Num& out);
+// TypeError "'<type>' object is not an instance of '<expected>'".
+void raise_not_an_instance(PyObject* o, const char* expected);
+
 namespace raw_types {
 inline constexpr Scalar kU8[] = {Scalar::U8};
 inline constexpr Scalar kU16[] = {Scalar::U16};
@@ -112,7 +118,8 @@ constexpr bool valid_table(std::span<const Register> registers) {
     for (const Register& r : registers)
         if (r.kind->raw->width == 0 || r.kind->raw->width > kMaxRegisterWidth ||
             r.kind->raw->fields.size() > kMaxFields ||
-            (r.conversion != nullptr && r.kind->raw->fields.size() != 1))
+            (r.conversion != nullptr && r.kind->raw->fields.size() != 1) ||
+            (r.conversion != nullptr && r.writable() && r.conversion->to_raw == nullptr))
             return false;
     return true;
 }

@@ -14,12 +14,12 @@ struct ClassEntry {
 
 PyObject* ax_type();
 PyObject* xl320_type();
-PyObject* sts3215_type();
 PyObject* quorvel2d_foc_type();
 
 inline constexpr ClassEntry kClasses[] = {
     {"AxPyController", ax_type},
     {"Xl320PyController", xl320_type},
+    {"Quorvel2dFocPyController", quorvel2d_foc_type},
 };
 
 }  // namespace tarvik::servo
