@@ -14,11 +14,13 @@ struct ClassEntry {
 
 PyObject* ax_type();
 PyObject* xl320_type();
+PyObject* sts3215_type();
 PyObject* quorvel2d_foc_type();
 
 inline constexpr ClassEntry kClasses[] = {
     {"AxPyController", ax_type},
     {"Xl320PyController", xl320_type},
+    {"Sts3215PyController", sts3215_type},
     {"Quorvel2dFocPyController", quorvel2d_foc_type},
 };
 

@@ -134,4 +134,18 @@ constexpr Conversion make_conversion() {
     };
 }
 
+// The Conversion of a read-only register: only `from_raw`; the user type is
+// its result type and `to_raw` is null.
+template <auto FromRaw>
+constexpr Conversion make_read_conversion() {
+    using From = detail::signature<decltype(FromRaw)>;
+    using User = typename From::result;
+    using Raw = typename From::arg;
+    return Conversion{
+        detail::scalar_of<User>(),
+        nullptr,
+        [](Num raw) { return detail::to_num(FromRaw(detail::from_num<Raw>(raw))); },
+    };
+}
+
 }  // namespace tarvik::servo
