@@ -47,22 +47,15 @@ void prefix_type_error(const char* name) {
     PyErr_SetRaisedException(error);
 }
 
-const char* short_type_name(PyObject* o) { return Py_TYPE(o)->tp_name; }
-
-// The short name of the object's type, without its module.
-std::string type_name(PyObject* o) {
-    const char* full = short_type_name(o);
-    const char* dot = std::strrchr(full, '.');
-    return dot != nullptr ? dot + 1 : full;
-}
-
 void not_an_instance(PyObject* o, const char* expected) {
     if (o == Py_None) {
         PyErr_Format(PyExc_TypeError, "'None' is not an instance of '%s'", expected);
-    } else {
-        PyErr_Format(PyExc_TypeError, "'%s' object is not an instance of '%s'", type_name(o).c_str(),
-                     expected);
+        return;
     }
+    PyObject* name = PyType_GetQualName(Py_TYPE(o));
+    if (name == nullptr) return;
+    PyErr_Format(PyExc_TypeError, "'%U' object is not an instance of '%s'", name, expected);
+    Py_DECREF(name);
 }
 
 // ---------------------------------------------------------------------------
