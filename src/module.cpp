@@ -65,7 +65,7 @@ int module_exec(PyObject* module) {
     if (!tarvik::servo::create_internal_failure_type()) return -1;
     if (!connect_logging()) return -1;
     for (const auto& entry : tarvik::servo::kClasses)
-        if (add_class(module, entry) < 0) return -1;
+        if (entry.type != nullptr && add_class(module, entry) < 0) return -1;
     return 0;
 }
 
