@@ -16,7 +16,7 @@ from simbus import PING
 
 STS = tarvik.Sts3215PyController
 H = bytes.fromhex
-TIMEOUT = 0.05  # nothing here waits for a timeout; room for a loaded machine
+TIMEOUT = 0.25  # nothing here waits for a timeout; room for a loaded machine
 PI = math.pi
 
 # name, address, raw type, writable, converted
