@@ -96,6 +96,18 @@ struct Register {
     }
 };
 
+// A table made of another one with rows added after it, for models that
+// extend a shared family table:
+//   inline constexpr auto kRegisters = with_rows(kFamilyRegisters, kExtraRows);
+template <std::size_t N, std::size_t M>
+constexpr std::array<Register, N + M> with_rows(const Register (&base)[N],
+                                                const Register (&extra)[M]) {
+    std::array<Register, N + M> rows{};
+    for (std::size_t i = 0; i < N; ++i) rows[i] = base[i];
+    for (std::size_t i = 0; i < M; ++i) rows[N + i] = extra[i];
+    return rows;
+}
+
 inline constexpr std::size_t kMaxRegisterWidth = 64;
 
 enum class Bus : std::uint8_t { DynamixelV1, DynamixelV2, Feetech };

@@ -78,4 +78,11 @@ inline constexpr Register kStsFamilyRegisters[] = {
 };
 static_assert(std::size(kStsFamilyRegisters) == 46);
 
+// The two firmware-version bytes at the head of the control table, which the
+// SM40BL and STS3025BL expose on top of the family table.
+inline constexpr Register kStsFirmwareVersionRows[] = {
+    {"firmware_main_version", 0, Access::R, &kinds::u8},
+    {"firmware_sub_version", 1, Access::R, &kinds::u8},
+};
+
 }  // namespace tarvik::servo::feetech
