@@ -1,0 +1,19 @@
+// XL-330 positions: signed 32-bit counts, 4096 per turn, count 2048 at 0 rad.
+// The constants and the order of the floating-point operations are part of
+// each rule (other orders differ in the last bits). The torque-enable flag
+// uses the one-byte flag conversion of sts.hpp (raw_to_bool, bool_to_raw).
+#pragma once
+
+#include <cstdint>
+
+namespace tarvik::servo::conversion {
+
+// ((raw * 2pi) * 2^-12) + -pi, every step in double precision. Exact for
+// every count; no wrap to one turn.
+double raw_i32_to_radians(std::int32_t raw);
+
+// ((v + pi) * 4096) / 2pi, truncated toward zero and saturated to the i32
+// range; NaN gives 0. Never refuses a value.
+std::int32_t radians_to_raw_i32(double radians);
+
+}  // namespace tarvik::servo::conversion
