@@ -106,6 +106,7 @@ constexpr Scalar scalar_of() {
     if constexpr (std::is_same_v<T, bool>) return Scalar::Bool;
     else if constexpr (std::is_same_v<T, float>) return Scalar::F32;
     else if constexpr (std::is_same_v<T, double>) return Scalar::F64;
+    else if constexpr (std::is_same_v<T, std::uint16_t>) return Scalar::U16;
     else if constexpr (std::is_same_v<T, std::int32_t>) return Scalar::I32;
     else static_assert(sizeof(T) == 0, "unsupported user type of a conversion");
 }
