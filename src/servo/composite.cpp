@@ -35,6 +35,16 @@ PyTypeObject* pid_type(PidClass& cls) {
     return reinterpret_cast<PyTypeObject*>(cls.type);
 }
 
+// Replaces the pending exception by TypeError "failed to extract field
+// <record>.<member>", the replaced exception becoming its cause.
+void field_failed(const char* record, const char* member) {
+    PyObject* cause = PyErr_GetRaisedException();
+    PyErr_Format(PyExc_TypeError, "failed to extract field %s.%s", record, member);
+    PyObject* error = PyErr_GetRaisedException();
+    PyException_SetCause(error, cause);  // steals `cause`
+    PyErr_SetRaisedException(error);
+}
+
 PyObject* to_py(const Shape& shape, const Num*& at) {
     switch (shape.kind) {
         case Shape::Kind::Leaf: return scalar_to_object(shape.scalar, *at++);
@@ -86,7 +96,10 @@ bool from_py(const Shape& shape, PyObject* value, Num*& at) {
                 if (member == nullptr) return false;
                 const bool ok = from_py(*m.shape, member, at);
                 Py_DECREF(member);
-                if (!ok) return false;
+                if (!ok) {
+                    if (shape.name != nullptr) field_failed(shape.name, m.name);
+                    return false;
+                }
             }
             return true;
         }

@@ -29,6 +29,8 @@ struct Shape {
     std::span<const Member> members = {};  // Record: dict keys, in order
     PidClass* pid = nullptr;               // Pid: the model's class
     std::size_t pid_fields = 0;            // Pid: how many fields it carries
+    const char* name = nullptr;            // Record: the type named when a member
+                                           // does not convert (null: errors pass as they are)
 
     constexpr std::size_t field_count() const {
         switch (kind) {
@@ -47,6 +49,12 @@ struct Shape {
 constexpr Shape leaf(Scalar s) { return Shape{Shape::Kind::Leaf, s}; }
 constexpr Shape record(std::span<const Member> members) {
     return Shape{Shape::Kind::Record, Scalar::U8, members};
+}
+// A record whose member that fails to convert raises TypeError
+// "failed to extract field <name>.<member>", caused by the member's own error.
+// A missing attribute still raises the lookup's own error.
+constexpr Shape record(const char* name, std::span<const Member> members) {
+    return Shape{Shape::Kind::Record, Scalar::U8, members, nullptr, 0, name};
 }
 constexpr Shape pid_shape(PidClass& cls, std::size_t fields) {
     return Shape{Shape::Kind::Pid, Scalar::U8, {}, &cls, fields};
