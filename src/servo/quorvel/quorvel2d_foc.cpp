@@ -3,6 +3,7 @@
 #include "servo/boundary.hpp"
 #include "servo/composite.hpp"
 #include "servo/models.hpp"
+#include "servo/quorvel/composites.hpp"
 
 namespace tarvik::servo::quorvel::quorvel2d_foc {
 namespace {
@@ -10,19 +11,14 @@ namespace {
 using enum Access;
 using namespace kinds;
 
-// Pid: proportional, integral and derivative gains, three f32 carried as
-// their exact bit patterns.
 PidClass pid_class;
-constexpr Scalar kPidFields[] = {Scalar::U32, Scalar::U32, Scalar::U32};
-constexpr RawType kPidRaw{"Pid", kPidFields};
-constexpr Shape kPidShape = pid_shape(pid_class, 3);
-constexpr ValueKind pid = composite_kind(kPidRaw, kPidShape);
+constexpr const ValueKind& pid = FloatGainSet<pid_class>::kind;
 
-// Vec3d: x, y, z as f32.
+// Vec3d: x, y, z as f32; read-only, so no member is ever taken from Python.
 constexpr Scalar kVecFields[] = {Scalar::F32, Scalar::F32, Scalar::F32};
 constexpr RawType kVecRaw{"Vec3d", kVecFields};
-constexpr Shape kF32 = leaf(Scalar::F32);
-constexpr Member kVecMembers[] = {{"x", &kF32}, {"y", &kF32}, {"z", &kF32}};
+constexpr Shape kFloat = leaf(Scalar::F32);
+constexpr Member kVecMembers[] = {{"x", &kFloat}, {"y", &kFloat}, {"z", &kFloat}};
 constexpr Shape kVecShape = record(kVecMembers);
 constexpr ValueKind vec3d = composite_kind(kVecRaw, kVecShape);
 
