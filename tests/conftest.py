@@ -21,3 +21,45 @@ def simbus():
     yield make
     for bus in buses:
         bus.close()
+
+
+# ---------------------------------------------------------------- controllers on a simulated bus
+
+TIMEOUT = 0.1  # port timeout of the fixtures below: short, yet above the rare
+#                 scheduling stalls of the simulated bus (tens of ms)
+
+
+@pytest.fixture
+def internal_failure():
+    """The module's internal-failure class (it is not a module attribute)."""
+    import tarvik
+
+    with pytest.raises(BaseException) as excinfo:
+        tarvik.Xl320PyController("/nonexistent", 1, float("nan"))
+    return type(excinfo.value)
+
+
+@pytest.fixture
+def v2bus(simbus):
+    """A Dynamixel 2.0 bus with the servos 1, 2 and 3."""
+    return simbus("v2", devices=(1, 2, 3))
+
+
+@pytest.fixture
+def xl320(v2bus):
+    """An Xl320PyController on `v2bus`, port timeout TIMEOUT."""
+    import tarvik
+
+    return tarvik.Xl320PyController(v2bus.path, 1_000_000, TIMEOUT)
+
+
+@pytest.fixture
+def untouched(v2bus):
+    """`untouched(ctrl)`: nothing reached the bus so far, and `ctrl` still works."""
+    from simbus import PING
+
+    def check(ctrl):
+        assert ctrl.ping(1) is True
+        assert v2bus.requests(wait_for=1) == [v2bus.frame(1, PING)]
+
+    return check
