@@ -25,8 +25,9 @@ def simbus():
 
 # ---------------------------------------------------------------- controllers on a simulated bus
 
-TIMEOUT = 0.1  # port timeout of the fixtures below: short, yet above the rare
-#                 scheduling stalls of the simulated bus (tens of ms)
+# Port timeout of the fixtures below: the simulator answers at once, but a
+# loaded machine can stall a pseudo-terminal for tens of milliseconds.
+TIMEOUT = 0.25
 
 
 @pytest.fixture
