@@ -10,11 +10,11 @@ from fractions import Fraction
 import pytest
 import tarvik
 
-from simbus import v1_frame, v1_status
+from conftest import TIMEOUT
+from support import (H, assert_nothing_sent_and_usable, assert_signatures_and_docs, call, call_id,
+                     methods_of, open_controller, public_names, sync_write_values)
 
 AX = tarvik.AxPyController
-H = bytes.fromhex
-TIMEOUT = 0.25  # the simulator answers at once; room for a loaded machine
 
 HALF_SPAN = 2.6179938779914944  # 150 degrees: raw 0 and raw 1024
 
@@ -55,15 +55,6 @@ REGISTERS = [
 ]
 CONVERTED = [r for r in REGISTERS if r[4]]
 WRITABLE_CONVERTED = [r for r in CONVERTED if r[3]]
-FIXED = {
-    "ping": "($self, id)",
-    "reboot": "($self, id)",
-    "factory_reset": "($self, id, conserve_id_only=True, conserve_id_and_baudrate=True)",
-    "read_raw_data": "($self, id, addr, length)",
-    "write_raw_data": "($self, id, addr, data)",
-    "sync_read_raw_data": "($self, ids, addr, length)",
-    "sync_write_raw_data": "($self, ids, addr, data)",
-}
 
 
 @pytest.fixture
@@ -73,11 +64,7 @@ def bus(simbus):
 
 @pytest.fixture
 def ax(bus):
-    return AX(bus.path, 1_000_000, TIMEOUT)
-
-
-def call(ax, method, *args):
-    return getattr(ax, method)(*args)
+    return open_controller(AX, bus)
 
 
 def assert_internal_failure(excinfo):
@@ -86,47 +73,17 @@ def assert_internal_failure(excinfo):
     assert kind.__bases__ == (BaseException,)
 
 
-def assert_nothing_sent_and_usable(ax, bus):
-    """No frame reached the bus, and the controller still answers."""
-    assert ax.ping(1) is True
-    assert bus.requests(wait_for=1) == [v1_frame(1, 0x01)]
-
-
-def counts_of(frame):
-    """The (id, u16) pairs of a 2-byte SyncWrite frame."""
-    params = frame[7:-1]
-    assert frame[6] == 2 and len(params) % 3 == 0
-    return [(params[i], int.from_bytes(params[i + 1:i + 3], "little"))
-            for i in range(0, len(params), 3)]
-
-
 # --------------------------------------------------------------- the class
 
 def expected_methods():
     """Every method name with its text signature and docstring line."""
-    methods = {name: (sig, None) for name, sig in FIXED.items()}
-    for name, _addr, width, writable, converted in REGISTERS:
-        typ = "u16" if width == 2 else "u8"
-        families = [("read_", "($self, id)", "Read register", True),
-                    ("write_", "($self, id, value)", "Write register", writable),
-                    ("sync_read_", "($self, ids)", "Sync read register", True),
-                    ("sync_write_", "($self, ids, values)", "Sync write register", writable)]
-        for prefix, sig, verb, present in families:
-            if not present:
-                continue
-            described = converted or prefix in ("write_", "sync_write_")
-            line = f"{verb} *$name* (addr: $addr, type: {typ})" if described else None
-            methods[prefix + name] = (sig, line)
-            if converted:
-                raw_prefix = prefix.replace("read_", "read_raw_").replace("write_", "write_raw_")
-                raw_line = f"{verb.replace(' register', ' raw register')} *$name* (addr: $addr, type: u16)"
-                methods[raw_prefix + name] = (sig, raw_line)
-    return methods
+    return methods_of((name, "u16" if width == 2 else "u8", "RW" if writable else "R", converted)
+                      for name, _addr, width, writable, converted in REGISTERS)
 
 
 def test_method_set_is_exactly_the_register_table():
     methods = expected_methods()
-    public = {n for n in dir(AX) if not n.startswith("_")}
+    public = public_names(AX)
     assert len(methods) == 131
     assert public == set(methods)
     # A read-only position: readable plain and raw, never written.
@@ -138,10 +95,7 @@ def test_method_set_is_exactly_the_register_table():
 
 
 def test_docstrings_name_the_raw_type_and_keep_the_markers():
-    for name, (sig, line) in expected_methods().items():
-        method = getattr(AX, name)
-        assert method.__text_signature__ == sig, name
-        assert method.__doc__ == line, name
+    assert_signatures_and_docs(AX, expected_methods())
     # Radians in Python, yet the documented type is the register's u16.
     assert AX.write_goal_position.__doc__ == "Write register *$name* (addr: $addr, type: u16)"
     assert AX.sync_read_present_position.__doc__ == \
@@ -185,8 +139,7 @@ SINGLE_FRAMES = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex, answer_hex, result", SINGLE_FRAMES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex, answer_hex, result", SINGLE_FRAMES, ids=call_id)
 def test_single_device_frames(ax, bus, args, request_hex, answer_hex, result):
     if answer_hex is not None:
         bus.misbehave(1, once=True, replace=H(answer_hex))
@@ -242,8 +195,7 @@ GROUP_READS = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex, answers, result", GROUP_READS,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex, answers, result", GROUP_READS, ids=call_id)
 def test_group_read_frames(ax, bus, args, request_hex, answers, result):
     for dev_id, answer in answers.items():
         bus.misbehave(dev_id, once=True, replace=H(answer))
@@ -278,8 +230,7 @@ GROUP_WRITES = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex", GROUP_WRITES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex", GROUP_WRITES, ids=call_id)
 def test_group_write_frames(ax, bus, args, request_hex):
     assert call(ax, *args) is None
     assert bus.requests(wait_for=1) == [H(request_hex)]
@@ -359,7 +310,8 @@ def test_group_conversion_matches_the_single_one(ax, bus):
     angles = [angle for angle, _ in TO_RAW]
     ids = list(range(10, 10 + len(angles)))
     ax.sync_write_goal_position(ids, angles)
-    assert counts_of(bus.requests(wait_for=1)[0]) == list(zip(ids, [raw for _, raw in TO_RAW]))
+    assert sync_write_values(bus.requests(wait_for=1)[0], width=2) == \
+        list(zip(ids, [raw for _, raw in TO_RAW]))
 
     for dev_id, (raw, _) in enumerate(TO_RADIANS, start=10):
         bus.add_device(dev_id)
@@ -481,7 +433,7 @@ def test_factory_reset_flags_are_not_ints(ax, bus):
     ("sync_write_goal_position", list(range(84)), [0.0] * 84),
     ("sync_read_id", list(range(252))),
     ("write_raw_data", 1, 0, [0] * 253),
-], ids=lambda v: v[0] if isinstance(v, tuple) else None)
+], ids=call_id)
 def test_unsendable_request_is_an_internal_failure(ax, bus, args):
     with pytest.raises(BaseException) as excinfo:
         call(ax, *args)
@@ -517,8 +469,7 @@ WRONG_LENGTH = [
 ]
 
 
-@pytest.mark.parametrize("args, params", WRONG_LENGTH,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, params", WRONG_LENGTH, ids=call_id)
 def test_answer_of_the_wrong_length_is_an_internal_failure(ax, bus, args, params):
     for dev_id, p in params.items():
         bus.misbehave(dev_id, once=True, params=p)

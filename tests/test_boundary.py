@@ -17,35 +17,13 @@ import tarvik
 from conftest import TIMEOUT
 from simbus import (FACTORY_RESET, PING, READ, REBOOT, SYNC_READ, SYNC_WRITE, WRITE,
                     v2_frame, v2_status)
+from support import FIXED, H, OUT_OF_RANGE, Index, Real, addr_len
 
 XL = tarvik.Xl320PyController
-H = bytes.fromhex
-OUT_OF_RANGE = "out of range integral type conversion attempted"
-
-
-class Index:
-    """An integer-like object (has __index__ only)."""
-
-    def __init__(self, value):
-        self.value = value
-
-    def __index__(self):
-        return self.value
-
-
-class Real:
-    """A float-like object (has __float__ only)."""
-
-    def __float__(self):
-        return 0.02
 
 
 class IdList(list):
     pass
-
-
-def read_params(addr, length):
-    return bytes([addr, 0, length, 0])
 
 
 # ================================================================ constructor
@@ -61,7 +39,7 @@ def test_constructor_opens_the_port_without_bus_traffic(v2bus):
     (("{path}", 1_000_000, TIMEOUT), {}),
     ((), dict(timeout=TIMEOUT, serial_port="{path}", baudrate=57600)),
     (("{path}",), dict(timeout=TIMEOUT, baudrate=1)),
-    (("{path}", Index(115200)), dict(timeout=Real())),
+    (("{path}", Index(115200)), dict(timeout=Real(0.02))),
     (("{path}", 0, 0), {}),              # zero baud rate and zero timeout
     (("{path}", 2**32 - 1, -0.0), {}),   # largest rate; -0.0 counts as 0
     (("{path}", 9600, 1), {}),           # an int timeout
@@ -428,18 +406,7 @@ def test_list_changed_by_an_element_conversion(xl320, v2bus):
 
 # ================================================================ docstrings
 
-FIXED_SIGNATURES = {
-    "ping": "($self, id)",
-    "reboot": "($self, id)",
-    "factory_reset": "($self, id, conserve_id_only=True, conserve_id_and_baudrate=True)",
-    "read_raw_data": "($self, id, addr, length)",
-    "write_raw_data": "($self, id, addr, data)",
-    "sync_read_raw_data": "($self, ids, addr, length)",
-    "sync_write_raw_data": "($self, ids, addr, data)",
-}
-
-
-@pytest.mark.parametrize("name, signature", FIXED_SIGNATURES.items())
+@pytest.mark.parametrize("name, signature", FIXED.items())
 def test_fixed_method_docstring_is_the_signature_alone(name, signature):
 
     method = getattr(XL, name)
@@ -467,8 +434,8 @@ def test_fixed_method_docstring_is_the_signature_alone(name, signature):
      None),
     (("factory_reset", 1, numpy.False_, numpy.bool_(False)), v2_frame(1, FACTORY_RESET, b"\xff"),
      None),
-    (("read_raw_data", 1, 0, 4), v2_frame(1, READ, read_params(0, 4)), [0x5E, 0x01, 0x23, 0x01]),
-    (("read_raw_data", 1, 0, 0), v2_frame(1, READ, read_params(0, 0)), []),
+    (("read_raw_data", 1, 0, 4), v2_frame(1, READ, addr_len(0, 4)), [0x5E, 0x01, 0x23, 0x01]),
+    (("read_raw_data", 1, 0, 0), v2_frame(1, READ, addr_len(0, 0)), []),
     (("write_raw_data", 1, 30, [0, 2]), v2_frame(1, WRITE, H("1E 00 00 02")), None),
     (("write_raw_data", 1, 30, []), v2_frame(1, WRITE, H("1E 00")), None),
     (("sync_read_raw_data", [1, 2], 0, 3), v2_frame(0xFE, SYNC_READ, H("00 00 03 00 01 02")),
@@ -579,7 +546,7 @@ def test_stale_input_is_drained_before_the_request(xl320, v2bus):
     v2bus.inject(v2_status(1, b"\x63") + b"\xff\x00garbage")
     time.sleep(0.2)
     assert xl320.read_led(1) == [7]
-    assert v2bus.requests(wait_for=1) == [v2_frame(1, READ, read_params(25, 1))]
+    assert v2bus.requests(wait_for=1) == [v2_frame(1, READ, addr_len(25, 1))]
 
 
 def test_late_answer_does_not_confuse_the_next_call(xl320, v2bus):

@@ -11,14 +11,14 @@ from fractions import Fraction
 import pytest
 import tarvik
 
-from simbus import PING, READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
+from conftest import TIMEOUT
+from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
+from support import (H, OUT_OF_RANGE, assert_nothing_sent_and_usable, assert_signatures_and_docs,
+                     call, call_id, methods_of, open_controller, public_names, sync_write_values)
 
 MX = tarvik.MxPyController
-H = bytes.fromhex
-TIMEOUT = 0.25         # devices that answer
 SILENCE_TIMEOUT = 0.02  # tests that wait for an answer that never comes
 PI = math.pi
-OUT_OF_RANGE = "out of range integral type conversion attempted"
 
 # name, address, raw type, writable, converted to radians
 REGISTERS = [
@@ -60,15 +60,6 @@ REGISTERS = [
 ]
 CONVERTED = [(name, addr) for name, addr, _, _, conv in REGISTERS if conv]
 WRITABLE_CONVERTED = [(name, addr) for name, addr, _, w, conv in REGISTERS if conv and w]
-FIXED = {
-    "ping": "($self, id)",
-    "reboot": "($self, id)",
-    "factory_reset": "($self, id, conserve_id_only=True, conserve_id_and_baudrate=True)",
-    "read_raw_data": "($self, id, addr, length)",
-    "write_raw_data": "($self, id, addr, data)",
-    "sync_read_raw_data": "($self, ids, addr, length)",
-    "sync_write_raw_data": "($self, ids, addr, data)",
-}
 
 
 @pytest.fixture
@@ -78,24 +69,12 @@ def bus(simbus):
 
 @pytest.fixture
 def mx(bus):
-    return MX(bus.path, 1_000_000, TIMEOUT)
-
-
-def call(ctrl, method, *args, **kwargs):
-    return getattr(ctrl, method)(*args, **kwargs)
+    return open_controller(MX, bus)
 
 
 def le(value, width=2):
     """Little-endian bytes of a value, negative ones as two's complement."""
     return (value & (1 << 8 * width) - 1).to_bytes(width, "little")
-
-
-def pairs_of(frame):
-    """The (id, i16 value) pairs of a 2-byte SyncWrite frame."""
-    params = frame[7:-1]
-    assert frame[6] == 2 and len(params) % 3 == 0
-    return [(params[i], int.from_bytes(params[i + 1:i + 3], "little", signed=True))
-            for i in range(0, len(params), 3)]
 
 
 def assert_same(actual, expected):
@@ -104,46 +83,24 @@ def assert_same(actual, expected):
     assert [type(a) for a in actual] == [type(e) for e in expected]
 
 
-def assert_nothing_sent_and_usable(mx, bus):
-    """No frame reached the bus, and the controller still answers."""
-    assert mx.ping(1) is True
-    assert bus.requests(wait_for=1) == [v1_frame(1, PING)]
-
-
 # --------------------------------------------------------------- the class
 
 def expected_methods():
     """Every method name with its text signature and docstring line."""
-    methods = {name: (sig, None) for name, sig in FIXED.items()}
-    families = [("read_", "($self, id)", "Read"), ("write_", "($self, id, value)", "Write"),
-                ("sync_read_", "($self, ids)", "Sync read"),
-                ("sync_write_", "($self, ids, values)", "Sync write")]
-    for name, _addr, typ, writable, converted in REGISTERS:
-        for prefix, sig, verb in families:
-            if "write" in prefix and not writable:
-                continue
-            described = converted or "write" in prefix
-            line = f"{verb} register *$name* (addr: $addr, type: {typ})"
-            methods[prefix + name] = (sig, line if described else None)
-            if converted:
-                raw = prefix.replace("read_", "read_raw_").replace("write_", "write_raw_")
-                methods[raw + name] = (sig, f"{verb} raw register *$name* (addr: $addr, type: {typ})")
-    return methods
+    return methods_of((name, typ, "RW" if writable else "R", converted)
+                      for name, _addr, typ, writable, converted in REGISTERS)
 
 
 def test_method_set_is_exactly_the_register_table():
     methods = expected_methods()
     assert len(methods) == 141
-    assert {n for n in dir(MX) if not n.startswith("_")} == set(methods)
+    assert public_names(MX) == set(methods)
     assert MX.__name__ == "MxPyController"
     assert MX.__text_signature__ == "(serial_port, baudrate, timeout)"
 
 
 def test_docstrings_name_the_raw_type_and_keep_the_markers():
-    for name, (sig, line) in expected_methods().items():
-        method = getattr(MX, name)
-        assert method.__text_signature__ == sig, name
-        assert method.__doc__ == line, name
+    assert_signatures_and_docs(MX, expected_methods())
     # Radians in Python, the register's i16 in the documentation.
     assert MX.write_goal_position.__doc__ == "Write register *$name* (addr: $addr, type: i16)"
     assert MX.sync_write_raw_cw_angle_limit.__doc__ == \
@@ -218,8 +175,7 @@ SINGLE_FRAMES = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex, answer_hex, result", SINGLE_FRAMES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex, answer_hex, result", SINGLE_FRAMES, ids=call_id)
 def test_single_device_frames(mx, bus, args, request_hex, answer_hex, result):
     if answer_hex is not None:
         bus.misbehave(args[1], once=True, replace=H(answer_hex))
@@ -285,8 +241,7 @@ GROUP_READS = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex, answers, result", GROUP_READS,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex, answers, result", GROUP_READS, ids=call_id)
 def test_group_read_frames(mx, bus, args, request_hex, answers, result):
     for dev_id, answer in answers.items():
         bus.misbehave(dev_id, once=True, replace=H(answer))
@@ -329,8 +284,7 @@ GROUP_WRITES = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex", GROUP_WRITES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex", GROUP_WRITES, ids=call_id)
 def test_group_write_frames(mx, bus, args, request_hex):
     assert call(mx, *args) is None
     assert bus.requests(wait_for=1) == [H(request_hex)]
@@ -449,7 +403,7 @@ def test_converted_writes_single_and_group_agree(mx, bus, name, addr):
     bus.clear()
     ids = list(range(10, 10 + len(TO_RAW)))
     assert call(mx, "sync_write_" + name, ids, [angle for angle, _ in TO_RAW]) is None
-    assert pairs_of(bus.requests(wait_for=1)[0]) == [
+    assert sync_write_values(bus.requests(wait_for=1)[0], width=2, signed=True) == [
         (dev_id, raw) for dev_id, (_, raw) in zip(ids, TO_RAW)]
 
 
@@ -553,8 +507,7 @@ WRONG_LENGTH = [
 ]
 
 
-@pytest.mark.parametrize("args, params", WRONG_LENGTH,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, params", WRONG_LENGTH, ids=call_id)
 def test_answer_of_the_wrong_length_is_an_internal_failure(mx, bus, internal_failure,
                                                            args, params):
     for dev_id, p in params.items():

@@ -15,10 +15,12 @@ import pytest
 import tarvik
 
 from conftest import TIMEOUT
-from simbus import PING, READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame, v1_status
+from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
+from support import (H, assert_nothing_sent_and_usable, assert_signatures_and_docs, bus_with_ids,
+                     call_id, call_or_length_id, encoded, floats_repr, is_pid, methods_of,
+                     open_controller, public_names, read_stored)
 
 FOC = tarvik.Quorvel2dFocPyController
-H = bytes.fromhex
 WIDTH = {"u8": 1, "u16": 2, "f32": 4, "Pid": 12, "Vec3d": 12}
 
 # name, address, wire type, access
@@ -74,39 +76,24 @@ REGISTERS = [
     ("debug_float_2", 163, "f32", "RW"),
     ("debug_float_3", 167, "f32", "RW"),
 ]
-FIXED = {
-    "ping": "($self, id)",
-    "reboot": "($self, id)",
-    "factory_reset": "($self, id, conserve_id_only=True, conserve_id_and_baudrate=True)",
-    "read_raw_data": "($self, id, addr, length)",
-    "write_raw_data": "($self, id, addr, data)",
-    "sync_read_raw_data": "($self, ids, addr, length)",
-    "sync_write_raw_data": "($self, ids, addr, data)",
-}
 
 GAINS = H("00 00 80 3F 00 00 00 3F 00 00 80 3E")  # 1.0, 0.5, 0.25
 
 
 @pytest.fixture
 def bus(simbus):
-    bus = simbus("v1", devices=(1, 2, 3))
-    for dev in (1, 2, 3):
-        bus.set_memory(dev, 7, [dev])
-    return bus
+    return bus_with_ids(simbus, "v1", (1, 2, 3), 7)
 
 
 @pytest.fixture
 def foc(bus):
-    return FOC(bus.path, 1_000_000, TIMEOUT)
+    return open_controller(FOC, bus)
 
 
 def read_pid(foc, bus, data, dev=1):
     """A Pid read from `dev` after its velocity_pid bytes were set to `data`;
     the bus's request log is cleared afterwards."""
-    bus.set_memory(dev, 18, data)
-    [pid] = foc.read_velocity_pid(dev)
-    bus.clear()
-    return pid
+    return read_stored(foc, bus, "velocity_pid", 18, data, dev)
 
 
 @pytest.fixture
@@ -114,38 +101,16 @@ def pid(foc, bus):
     return read_pid(foc, bus, GAINS)
 
 
-def assert_untouched(foc, bus):
-    """Nothing reached the bus so far, and the controller still answers."""
-    assert foc.ping(1) is True
-    assert bus.requests(wait_for=1) == [v1_frame(1, PING)]
-
-
-def floats_repr(values):
-    """Bit-sensitive enough for comparing floats: tells -0.0 from 0.0 and
-    matches NaN with NaN."""
-    return [repr(v) for v in values]
-
-
 # ================================================================ the class
 
 def expected_methods():
     """Every method name with its text signature and docstring line."""
-    methods = {name: (sig, None) for name, sig in FIXED.items()}
-    for name, _addr, typ, access in REGISTERS:
-        if access != "W":
-            methods["read_" + name] = ("($self, id)", None)
-            methods["sync_read_" + name] = ("($self, ids)", None)
-        if access != "R":
-            methods["write_" + name] = (
-                "($self, id, value)", f"Write register *$name* (addr: $addr, type: {typ})")
-            methods["sync_write_" + name] = (
-                "($self, ids, values)", f"Sync write register *$name* (addr: $addr, type: {typ})")
-    return methods
+    return methods_of((name, typ, access, False) for name, _addr, typ, access in REGISTERS)
 
 
 def test_method_set_is_exactly_the_register_table():
     methods = expected_methods()
-    public = {n for n in dir(FOC) if not n.startswith("_")}
+    public = public_names(FOC)
     assert len(methods) == 153
     assert public == set(methods)
 
@@ -162,13 +127,10 @@ def test_missing_methods_are_plain_missing_attributes(foc, name):
 
 
 def test_docstrings_name_the_wire_type_and_keep_the_markers():
-    type_words = set()
-    for name, (sig, line) in expected_methods().items():
-        method = getattr(FOC, name)
-        assert method.__text_signature__ == sig, name
-        assert method.__doc__ == line, name
-        if line is not None:
-            type_words.add(line[line.rindex(" ") + 1:-1])
+    methods = expected_methods()
+    assert_signatures_and_docs(FOC, methods)
+    type_words = {line[line.rindex(" ") + 1:-1]
+                  for _sig, line in methods.values() if line is not None}
     assert type_words == {"f32", "u8", "Pid"}  # u16 and Vec3d are read-only
     assert FOC.write_angle_pid.__doc__ == "Write register *$name* (addr: $addr, type: Pid)"
     assert FOC.sync_write_angle_pid.__doc__ == \
@@ -184,10 +146,6 @@ def test_system_check_is_write_only(foc, bus):
     assert foc.write_system_check(1, 0x55) is None
     assert bus.requests(wait_for=1) == [v1_frame(1, WRITE, H("08 55"))]
     assert bus.memory(1, 8, 1) == b"\x55"
-
-
-def encoded(typ, value):
-    return struct.pack("<f", value) if typ == "f32" else bytes([value])
 
 
 def test_every_register_uses_its_address_width_and_type(foc, bus):
@@ -233,10 +191,6 @@ def test_every_register_uses_its_address_width_and_type(foc, bus):
 
 # ================================================================ worked frames
 
-def is_pid(result):
-    return len(result) == 1 and type(result[0]).__name__ == "Pid"
-
-
 SINGLE_FRAMES = [
     # call, request, answer of board 1 (None: the simulated one), result
     (("read_voltage_limit", 1), "FF FF 01 04 02 0A 04 EA", "FF FF 01 06 00 00 00 C0 3F F9", [1.5]),
@@ -268,8 +222,7 @@ SINGLE_FRAMES = [
 ]
 
 
-@pytest.mark.parametrize("call, request_hex, answer_hex, result", SINGLE_FRAMES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("call, request_hex, answer_hex, result", SINGLE_FRAMES, ids=call_id)
 def test_single_device_frames(foc, bus, call, request_hex, answer_hex, result):
     if answer_hex is not None:
         bus.misbehave(1, once=True, replace=H(answer_hex))
@@ -301,8 +254,7 @@ GROUP_FRAMES = [
 ]
 
 
-@pytest.mark.parametrize("call, request_hex, result", GROUP_FRAMES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("call, request_hex, result", GROUP_FRAMES, ids=call_id)
 def test_group_frames(foc, bus, call, request_hex, result):
     got = getattr(foc, call[0])(*call[1:])
     if call[0] == "sync_read_velocity_pid":
@@ -318,7 +270,7 @@ def test_factory_reset_with_a_true_flag_is_not_supported(foc, bus):
         with pytest.raises(RuntimeError) as excinfo:
             foc.factory_reset(*args)
         assert excinfo.value.args == ("Operation not supported",)
-    assert_untouched(foc, bus)
+    assert_nothing_sent_and_usable(foc, bus)
 
 
 def test_pid_written_back_frames(foc, bus, pid):
@@ -480,7 +432,7 @@ def test_pid_values_refused(foc, bus, pid, make, reason):
         with pytest.raises(TypeError) as excinfo:
             getattr(foc, method)([1], [pid, bad])
         assert excinfo.value.args == (reason,)
-    assert_untouched(foc, bus)
+    assert_nothing_sent_and_usable(foc, bus)
 
 
 # ================================================================ f32 values
@@ -568,7 +520,7 @@ def test_f32_conversion_errors(foc, bus, value, error, reason):
     with pytest.raises(error) as excinfo:
         foc.sync_write_debug_float_3([1], [1.0, value])
     assert excinfo.value.args == (reason,)
-    assert_untouched(foc, bus)
+    assert_nothing_sent_and_usable(foc, bus)
 
 
 # ================================================================ registers that share bytes
@@ -648,7 +600,7 @@ def test_group_write_refusals_are_internal_failures(foc, bus, pid, internal_fail
         assert isinstance(excinfo.value, BaseException), method
     assert internal_failure.__name__ == "InternalFailure"
     assert internal_failure.__bases__ == (BaseException,)
-    assert_untouched(foc, bus)
+    assert_nothing_sent_and_usable(foc, bus)
     foc.write_velocity_pid(1, pid)  # still usable for composite values too
     assert bus.memory(1, 18, 12) == GAINS
 
@@ -689,7 +641,7 @@ def test_group_write_with_fewer_values_than_ids(foc, bus, pid, method, ids, valu
     (("sync_read_imu_gyro", [1, 2]), 2, bytes(13)),
     (("sync_read_velocity_pid", [1, 2]), 1, b""),
     (("sync_read_voltage_limit", [1, 2]), 1, H("34 12")),
-], ids=lambda v: v[0] if isinstance(v, tuple) else f"{len(v)}B" if isinstance(v, bytes) else None)
+], ids=call_or_length_id)
 def test_answer_of_the_wrong_length_is_an_internal_failure(
         foc, bus, internal_failure, call, dev, params):
     bus.misbehave(dev, once=True, params=params)

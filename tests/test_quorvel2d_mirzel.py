@@ -17,12 +17,13 @@ import numpy
 import pytest
 import tarvik
 
-from simbus import PING, READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
+from conftest import TIMEOUT
+from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
+from support import (H, OUT_OF_RANGE, Recorder, assert_nothing_sent_and_usable,
+                     assert_signatures_and_docs, bus_with_ids, call_id, call_or_length_id,
+                     floats_repr, methods_of, open_controller, public_names, read_stored)
 
 MIRZEL = tarvik.Quorvel2dMirzelPyController
-H = bytes.fromhex
-TIMEOUT = 0.25  # the simulated boards answer; this only bounds a stalled machine
-OUT_OF_RANGE = "out of range integral type conversion attempted"
 
 F32, I16, BOOL, PID, STATE = ("MotorValue::<f32>", "MotorValue::<i16>", "MotorValue::<bool>",
                               "MotorValue::<Pid>", "MotorPositionSpeedLoad")
@@ -50,72 +51,37 @@ REGISTERS = [
     ("axis_sensor", 90, F32, "R"),
     ("full_state", 100, STATE, "R"),
 ]
-FIXED = {
-    "ping": "($self, id)",
-    "reboot": "($self, id)",
-    "factory_reset": "($self, id, conserve_id_only=True, conserve_id_and_baudrate=True)",
-    "read_raw_data": "($self, id, addr, length)",
-    "write_raw_data": "($self, id, addr, data)",
-    "sync_read_raw_data": "($self, ids, addr, length)",
-    "sync_write_raw_data": "($self, ids, addr, data)",
-}
 
 GAIN_BYTES = H("01 02 03 04 05 06 07 08")
 
 
 @pytest.fixture
 def bus(simbus):
-    bus = simbus("v1", devices=(1, 2, 3))
-    for dev in (1, 2, 3):
-        bus.set_memory(dev, 7, [dev])
-    return bus
+    return bus_with_ids(simbus, "v1", (1, 2, 3), 7)
 
 
 @pytest.fixture
 def mirzel(bus):
-    return MIRZEL(bus.path, 1_000_000, TIMEOUT)
+    return open_controller(MIRZEL, bus)
 
 
 def read_pids(mirzel, bus, data=GAIN_BYTES, dev=1):
     """The dict of two Pids read from `dev` after its flux_pid bytes were set
     to `data`; the bus's request log is cleared afterwards."""
-    bus.set_memory(dev, 20, data)
-    [pair] = mirzel.read_flux_pid(dev)
-    bus.clear()
-    return pair
-
-
-def assert_untouched(mirzel, bus):
-    """Nothing reached the bus so far, and the controller still answers."""
-    assert mirzel.ping(1) is True
-    assert bus.requests(wait_for=1) == [v1_frame(1, PING)]
-
-
-def floats_repr(values):
-    """Tells -0.0 from 0.0 and matches NaN with NaN."""
-    return [repr(v) for v in values]
+    return read_stored(mirzel, bus, "flux_pid", 20, data, dev)
 
 
 # ================================================================ the class
 
 def expected_methods():
     """Every method name with its text signature and docstring line."""
-    methods = {name: (sig, None) for name, sig in FIXED.items()}
-    for name, _addr, typ, access in REGISTERS:
-        methods["read_" + name] = ("($self, id)", None)
-        methods["sync_read_" + name] = ("($self, ids)", None)
-        if access == "RW":
-            methods["write_" + name] = (
-                "($self, id, value)", f"Write register *$name* (addr: $addr, type: {typ})")
-            methods["sync_write_" + name] = (
-                "($self, ids, values)", f"Sync write register *$name* (addr: $addr, type: {typ})")
-    return methods
+    return methods_of((name, typ, access, False) for name, _addr, typ, access in REGISTERS)
 
 
 def test_method_set_is_exactly_the_register_table():
     methods = expected_methods()
     assert len(methods) == 69
-    assert {n for n in dir(MIRZEL) if not n.startswith("_")} == set(methods)
+    assert public_names(MIRZEL) == set(methods)
     assert MIRZEL.__text_signature__ == "(serial_port, baudrate, timeout)"
 
 
@@ -130,13 +96,10 @@ def test_missing_methods_are_plain_missing_attributes(mirzel, name):
 
 
 def test_docstrings_name_the_register_type_and_keep_the_markers():
-    type_words = set()
-    for name, (sig, line) in expected_methods().items():
-        method = getattr(MIRZEL, name)
-        assert method.__text_signature__ == sig, name
-        assert method.__doc__ == line, name
-        if line is not None:
-            type_words.add(line[line.rindex(" ") + 1:-1])
+    methods = expected_methods()
+    assert_signatures_and_docs(MIRZEL, methods)
+    type_words = {line[line.rindex(" ") + 1:-1]
+                  for _sig, line in methods.values() if line is not None}
     assert type_words == {"u8", F32, I16, BOOL, PID}
     assert MIRZEL.write_flux_pid.__doc__ == \
         "Write register *$name* (addr: $addr, type: MotorValue::<Pid>)"
@@ -238,8 +201,7 @@ SINGLE_FRAMES = [
 ]
 
 
-@pytest.mark.parametrize("call, request_hex, answer_hex, result", SINGLE_FRAMES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("call, request_hex, answer_hex, result", SINGLE_FRAMES, ids=call_id)
 def test_single_device_frames(mirzel, bus, call, request_hex, answer_hex, result):
     if answer_hex is not None:
         bus.misbehave(1, once=True, replace=H(answer_hex))
@@ -278,8 +240,7 @@ GROUP_FRAMES = [
 ]
 
 
-@pytest.mark.parametrize("call, request_hex, result", GROUP_FRAMES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("call, request_hex, result", GROUP_FRAMES, ids=call_id)
 def test_group_frames(mirzel, bus, call, request_hex, result):
     assert getattr(mirzel, call[0])(*call[1:]) == result
     assert bus.requests(wait_for=1) == [H(request_hex)]
@@ -290,7 +251,7 @@ def test_factory_reset_with_a_true_flag_is_not_supported(mirzel, bus):
         with pytest.raises(RuntimeError) as excinfo:
             mirzel.factory_reset(*args)
         assert excinfo.value.args == ("Operation not supported",)
-    assert_untouched(mirzel, bus)
+    assert_nothing_sent_and_usable(mirzel, bus)
 
 
 # ================================================================ per-motor values read
@@ -398,21 +359,6 @@ def test_read_dict_goes_back_through_a_namespace(mirzel, bus):
     assert mirzel.read_torque_flux_limit(2) == [value]
 
 
-class Recorder:
-    """Records the attributes looked up on it; `missing` is not there."""
-
-    def __init__(self, missing=None, **fields):
-        self.looked_up, self.missing, self.fields = [], missing, fields
-
-    def __getattr__(self, name):
-        if name in ("looked_up", "missing", "fields"):
-            raise AttributeError(name)
-        self.looked_up.append(name)
-        if name == self.missing:
-            raise AttributeError(f"no {name}")
-        return self.fields.get(name, 1.0)
-
-
 def test_fields_are_taken_in_order_up_to_the_first_failure(mirzel, bus):
     rec = Recorder(missing="motor_b")
     with pytest.raises(AttributeError, match="^no motor_b$"):
@@ -422,7 +368,7 @@ def test_fields_are_taken_in_order_up_to_the_first_failure(mirzel, bus):
     with pytest.raises(TypeError):
         mirzel.sync_write_velocity_limit([1], [rec])
     assert rec.looked_up == ["motor_a"]
-    assert_untouched(mirzel, bus)
+    assert_nothing_sent_and_usable(mirzel, bus)
 
 
 class Raising:
@@ -445,7 +391,7 @@ def test_value_without_its_attributes(mirzel, bus, value, error, message):
         with pytest.raises(error) as excinfo:
             call()
         assert str(excinfo.value) == message
-    assert_untouched(mirzel, bus)
+    assert_nothing_sent_and_usable(mirzel, bus)
 
 
 FIELD_ERRORS = [
@@ -488,7 +434,7 @@ def test_field_that_does_not_convert(mirzel, bus, name, value, field, cause, cau
     assert excinfo.value.args == (message,)
     assert type(excinfo.value.__cause__) is cause
     assert str(excinfo.value.__cause__) == cause_message
-    assert_untouched(mirzel, bus)
+    assert_nothing_sent_and_usable(mirzel, bus)
 
 
 @pytest.mark.parametrize("call, error, message", [
@@ -510,7 +456,7 @@ def test_plain_argument_errors(mirzel, bus, call, error, message):
     with pytest.raises(error) as excinfo:
         getattr(mirzel, call[0])(*call[1:])
     assert excinfo.value.args == (message,)
-    assert_untouched(mirzel, bus)
+    assert_nothing_sent_and_usable(mirzel, bus)
 
 
 # ================================================================ gain pairs
@@ -591,7 +537,7 @@ def test_pid_of_another_model_is_refused(mirzel, bus, simbus, model):
             mirzel.sync_write_position_pid([1], [ns(motor_a=own, motor_b=own), value])
         assert excinfo.value.args == (message,)
         assert str(excinfo.value.__cause__) == reason
-    assert_untouched(mirzel, bus)
+    assert_nothing_sent_and_usable(mirzel, bus)
 
 
 def test_pid_crosses_boards_and_controllers_of_this_model(mirzel, bus, simbus):
@@ -625,7 +571,7 @@ def test_group_write_refusals_are_internal_failures(mirzel, bus, internal_failur
                 getattr(mirzel, method)(ids, values)
             except Exception:  # noqa: BLE001 - an internal failure is no Exception
                 pytest.fail(f"{method}({len(ids)} ids, {len(values)} values) raised an Exception")
-    assert_untouched(mirzel, bus)
+    assert_nothing_sent_and_usable(mirzel, bus)
     mirzel.write_velocity_limit(1, f32)  # still usable for composite values too
     assert bus.memory(1, 10, 8) == struct.pack("<2f", 1.0, 2.0)
 
@@ -663,7 +609,7 @@ def test_group_write_with_fewer_values_than_ids(mirzel, bus):
     (("sync_read_velocity_limit", [1, 2]), 2, bytes(7)),
     (("sync_read_velocity_limit", [1, 2]), 1, bytes(9)),
     (("sync_read_torque_pid", [1, 2]), 2, bytes(16)),
-], ids=lambda v: v[0] if isinstance(v, tuple) else f"{len(v)}B" if isinstance(v, bytes) else None)
+], ids=call_or_length_id)
 def test_answer_of_the_wrong_length_is_an_internal_failure(
         mirzel, bus, internal_failure, call, dev, params):
     bus.misbehave(dev, once=True, params=params)

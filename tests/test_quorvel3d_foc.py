@@ -15,11 +15,13 @@ from types import SimpleNamespace as ns
 import pytest
 import tarvik
 
-from simbus import PING, READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
+from conftest import TIMEOUT
+from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
+from support import (H, OUT_OF_RANGE, Recorder, assert_nothing_sent_and_usable,
+                     assert_signatures_and_docs, bus_with_ids, call_id, call_or_length_id, encoded,
+                     floats_repr, is_pid, methods_of, open_controller, public_names, read_stored)
 
 FOC = tarvik.Quorvel3dFocPyController
-H = bytes.fromhex
-TIMEOUT = 0.25  # the simulated boards answer; this only bounds a stalled machine
 WIDTH = {"u8": 1, "u16": 2, "f32": 4, "Pid": 12, "DiskValue::<f32>": 12}
 DISK = "DiskValue::<f32>"
 
@@ -58,15 +60,6 @@ REGISTERS = [
     ("middle_present_hall", 164, "f32", "R"),
     ("bottom_present_hall", 168, "f32", "R"),
 ]
-FIXED = {
-    "ping": "($self, id)",
-    "reboot": "($self, id)",
-    "factory_reset": "($self, id, conserve_id_only=True, conserve_id_and_baudrate=True)",
-    "read_raw_data": "($self, id, addr, length)",
-    "write_raw_data": "($self, id, addr, data)",
-    "sync_read_raw_data": "($self, ids, addr, length)",
-    "sync_write_raw_data": "($self, ids, addr, data)",
-}
 
 GAINS = H("00 00 80 3F 00 00 00 3F 00 00 80 3E")  # 1.0, 0.5, 0.25
 DISKS = H("00 00 80 3F 00 00 00 40 00 00 40 40")  # 1.0, 2.0, 3.0
@@ -74,40 +67,23 @@ DISKS = H("00 00 80 3F 00 00 00 40 00 00 40 40")  # 1.0, 2.0, 3.0
 
 @pytest.fixture
 def bus(simbus):
-    bus = simbus("v1", devices=(1, 2, 3))
-    for dev in (1, 2, 3):
-        bus.set_memory(dev, 7, [dev])
-    return bus
+    return bus_with_ids(simbus, "v1", (1, 2, 3), 7)
 
 
 @pytest.fixture
 def foc(bus):
-    return FOC(bus.path, 1_000_000, TIMEOUT)
+    return open_controller(FOC, bus)
 
 
 def read_pid(foc, bus, data, dev=1):
     """A Pid read from `dev` after its angle_pid bytes were set to `data`;
     the bus's request log is cleared afterwards."""
-    bus.set_memory(dev, 38, data)
-    [pid] = foc.read_angle_pid(dev)
-    bus.clear()
-    return pid
+    return read_stored(foc, bus, "angle_pid", 38, data, dev)
 
 
 @pytest.fixture
 def pid(foc, bus):
     return read_pid(foc, bus, GAINS)
-
-
-def assert_untouched(foc, bus):
-    """Nothing reached the bus so far, and the controller still answers."""
-    assert foc.ping(1) is True
-    assert bus.requests(wait_for=1) == [v1_frame(1, PING)]
-
-
-def floats_repr(values):
-    """Tells -0.0 from 0.0 and matches NaN with NaN."""
-    return [repr(v) for v in values]
 
 
 def disk(data):
@@ -119,23 +95,13 @@ def disk(data):
 
 def expected_methods():
     """Every method name with its text signature and docstring line."""
-    methods = {name: (sig, None) for name, sig in FIXED.items()}
-    for name, _addr, typ, access in REGISTERS:
-        if access != "W":
-            methods["read_" + name] = ("($self, id)", None)
-            methods["sync_read_" + name] = ("($self, ids)", None)
-        if access != "R":
-            methods["write_" + name] = (
-                "($self, id, value)", f"Write register *$name* (addr: $addr, type: {typ})")
-            methods["sync_write_" + name] = (
-                "($self, ids, values)", f"Sync write register *$name* (addr: $addr, type: {typ})")
-    return methods
+    return methods_of((name, typ, access, False) for name, _addr, typ, access in REGISTERS)
 
 
 def test_method_set_is_exactly_the_register_table():
     methods = expected_methods()
     assert len(methods) == 115
-    assert {n for n in dir(FOC) if not n.startswith("_")} == set(methods)
+    assert public_names(FOC) == set(methods)
     assert FOC.__text_signature__ == "(serial_port, baudrate, timeout)"
 
 
@@ -151,13 +117,10 @@ def test_missing_methods_are_plain_missing_attributes(foc, name):
 
 
 def test_docstrings_name_the_register_type_and_keep_the_markers():
-    type_words = set()
-    for name, (sig, line) in expected_methods().items():
-        method = getattr(FOC, name)
-        assert method.__text_signature__ == sig, name
-        assert method.__doc__ == line, name
-        if line is not None:
-            type_words.add(line[line.rindex(" ") + 1:-1])
+    methods = expected_methods()
+    assert_signatures_and_docs(FOC, methods)
+    type_words = {line[line.rindex(" ") + 1:-1]
+                  for _sig, line in methods.values() if line is not None}
     assert type_words == {"u8", "f32", "Pid", DISK}
     assert FOC.write_goal_position.__doc__ == \
         "Write register *$name* (addr: $addr, type: DiskValue::<f32>)"
@@ -165,10 +128,6 @@ def test_docstrings_name_the_register_type_and_keep_the_markers():
         "Sync write register *$name* (addr: $addr, type: DiskValue::<f32>)"
     assert FOC.sync_write_velocity_pid.__doc__ == \
         "Sync write register *$name* (addr: $addr, type: Pid)"
-
-
-def encoded(typ, value):
-    return struct.pack("<f", value) if typ == "f32" else bytes([value])
 
 
 def test_every_register_uses_its_address_width_and_type(foc, bus):
@@ -215,10 +174,6 @@ def test_every_register_uses_its_address_width_and_type(foc, bus):
 
 # ================================================================ worked frames
 
-def is_pid(result):
-    return len(result) == 1 and type(result[0]).__name__ == "Pid"
-
-
 SINGLE_FRAMES = [
     # call, request, answer of the board (None: the simulated one), result
     (("read_id", 1), "FF FF 01 04 02 07 01 F0", "FF FF 01 03 00 05 F6", [5]),
@@ -258,8 +213,7 @@ SINGLE_FRAMES = [
 ]
 
 
-@pytest.mark.parametrize("call, request_hex, answer_hex, result", SINGLE_FRAMES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("call, request_hex, answer_hex, result", SINGLE_FRAMES, ids=call_id)
 def test_single_device_frames(foc, bus, call, request_hex, answer_hex, result):
     if answer_hex is not None:
         bus.misbehave(call[1], once=True, replace=H(answer_hex))
@@ -308,8 +262,7 @@ GROUP_FRAMES = [
 ]
 
 
-@pytest.mark.parametrize("call, request_hex, result", GROUP_FRAMES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("call, request_hex, result", GROUP_FRAMES, ids=call_id)
 def test_group_frames(foc, bus, call, request_hex, result):
     assert getattr(foc, call[0])(*call[1:]) == result
     assert bus.requests(wait_for=1) == [H(request_hex)]
@@ -338,7 +291,7 @@ def test_factory_reset_with_a_true_flag_is_not_supported(foc, bus):
         with pytest.raises(RuntimeError) as excinfo:
             foc.factory_reset(*args)
         assert excinfo.value.args == ("Operation not supported",)
-    assert_untouched(foc, bus)
+    assert_nothing_sent_and_usable(foc, bus)
 
 
 # ================================================================ disk values
@@ -410,31 +363,16 @@ def test_disk_value_is_taken_by_attribute_access(foc, bus, value, data):
     assert bus.memory(2, 71, 12) == data
 
 
-class Recorder:
-    """Records the attributes looked up on it; `missing` is not there."""
-
-    def __init__(self, missing=None, **fields):
-        self.looked_up, self.missing, self.fields = [], missing, fields
-
-    def __getattr__(self, name):
-        if name in ("looked_up", "missing", "fields"):
-            raise AttributeError(name)
-        self.looked_up.append(name)
-        if name == self.missing:
-            raise AttributeError(f"no {name}")
-        return self.fields.get(name, 0.0)
-
-
 def test_disk_value_fields_are_taken_in_order_up_to_the_first_failure(foc, bus):
-    rec = Recorder(missing="bottom")
+    rec = Recorder(missing="bottom", default=0.0)
     with pytest.raises(AttributeError, match="^no bottom$"):
         foc.write_goal_position(1, rec)
     assert rec.looked_up == ["top", "middle", "bottom"]
-    rec = Recorder(middle="x")
+    rec = Recorder(middle="x", default=0.0)
     with pytest.raises(TypeError):
         foc.sync_write_goal_position([1], [rec])
     assert rec.looked_up == ["top", "middle"]
-    assert_untouched(foc, bus)
+    assert_nothing_sent_and_usable(foc, bus)
 
 
 class Raising:
@@ -457,7 +395,7 @@ def test_disk_value_without_its_attributes(foc, bus, value, error, message):
         with pytest.raises(error) as excinfo:
             call()
         assert str(excinfo.value) == message
-    assert_untouched(foc, bus)
+    assert_nothing_sent_and_usable(foc, bus)
 
 
 @pytest.mark.parametrize("value, field, cause, cause_message", [
@@ -483,7 +421,7 @@ def test_disk_value_field_that_does_not_convert(foc, bus, value, field, cause, c
         assert excinfo.value.args == (message,)
         assert type(excinfo.value.__cause__) is cause
         assert str(excinfo.value.__cause__) == cause_message
-    assert_untouched(foc, bus)
+    assert_nothing_sent_and_usable(foc, bus)
 
 
 # ================================================================ gain sets
@@ -595,7 +533,7 @@ def test_pid_values_refused(foc, bus, simbus, pid, make, reason):
         with pytest.raises(TypeError) as excinfo:
             getattr(foc, method)([1], [pid, bad])  # a bad surplus item as well
         assert excinfo.value.args == (reason,)
-    assert_untouched(foc, bus)
+    assert_nothing_sent_and_usable(foc, bus)
 
 
 def test_pid_classes_of_the_models_are_distinct(foc, pid, simbus):
@@ -622,22 +560,20 @@ def test_pid_crosses_boards_and_controllers_of_this_model(foc, bus, simbus):
 @pytest.mark.parametrize("call, error, message", [
     (("write_torque_enable", 1, 1.0), TypeError,
      "argument 'value': 'float' object cannot be interpreted as an integer"),
-    (("write_system_check", 1, 256), OverflowError, "out of range integral type conversion attempted"),
-    (("write_system_check", 1, -1), OverflowError, "out of range integral type conversion attempted"),
+    (("write_system_check", 1, 256), OverflowError, OUT_OF_RANGE),
+    (("write_system_check", 1, -1), OverflowError, OUT_OF_RANGE),
     (("write_voltage_limit", 1, "12"), TypeError, "argument 'value': must be real number, not str"),
     (("write_voltage_limit", 1, 10**400), OverflowError, "int too large to convert to float"),
-    (("write_id", 256, "x"), OverflowError, "out of range integral type conversion attempted"),
-    (("sync_write_id", [1, 300], [1, 2]), OverflowError,
-     "out of range integral type conversion attempted"),
+    (("write_id", 256, "x"), OverflowError, OUT_OF_RANGE),
+    (("sync_write_id", [1, 300], [1, 2]), OverflowError, OUT_OF_RANGE),
     (("sync_write_voltage_limit", [1], ["a"]), TypeError, "must be real number, not str"),
-    (("sync_write_torque_enable", [1], [1, 256]), OverflowError,
-     "out of range integral type conversion attempted"),
+    (("sync_write_torque_enable", [1], [1, 256]), OverflowError, OUT_OF_RANGE),
 ])
 def test_plain_value_errors(foc, bus, call, error, message):
     with pytest.raises(error) as excinfo:
         getattr(foc, call[0])(*call[1:])
     assert excinfo.value.args == (message,)
-    assert_untouched(foc, bus)
+    assert_nothing_sent_and_usable(foc, bus)
 
 
 def test_current_registers_overlap_their_neighbours(foc, bus):
@@ -680,7 +616,7 @@ def test_group_write_refusals_are_internal_failures(foc, bus, pid, internal_fail
                 getattr(foc, method)(ids, values)
             except Exception:  # noqa: BLE001 - an internal failure is no Exception
                 pytest.fail(f"{method}({len(ids)} ids, {len(values)} values) raised an Exception")
-    assert_untouched(foc, bus)
+    assert_nothing_sent_and_usable(foc, bus)
     foc.write_goal_position(1, d)  # still usable for composite values too
     assert bus.memory(1, 59, 12) == DISKS
 
@@ -722,7 +658,7 @@ def test_group_write_with_fewer_values_than_ids(foc, bus, method, ids, values, p
     (("sync_read_goal_position", [1, 2]), 2, bytes(13)),
     (("sync_read_angle_pid", [1, 2]), 1, b""),
     (("sync_read_top_dc_current", [1, 2]), 2, bytes(5)),
-], ids=lambda v: v[0] if isinstance(v, tuple) else f"{len(v)}B" if isinstance(v, bytes) else None)
+], ids=call_or_length_id)
 def test_answer_of_the_wrong_length_is_an_internal_failure(
         foc, bus, internal_failure, call, dev, params):
     bus.misbehave(dev, once=True, params=params)

@@ -14,12 +14,11 @@ import numpy
 import pytest
 import tarvik
 
-from simbus import PING
+from support import (H, OUT_OF_RANGE, assert_nothing_sent_and_usable, assert_same,
+                     assert_signatures_and_docs, call, call_id, methods_of, open_controller,
+                     public_names, sync_write_entries)
 
 SCS = tarvik.Scs0009PyController
-H = bytes.fromhex
-TIMEOUT = 0.25
-OUT_OF_RANGE = "out of range integral type conversion attempted"
 HALF_SPAN = 2.6179938779914944  # 150 degrees: code 1023
 STEP = 0.0051132692929521375    # one code, in rad or rad/s
 
@@ -65,15 +64,6 @@ REGISTERS = [
 ADDR = {name: addr for name, addr, *_ in REGISTERS}
 WIDTH = {name: 1 if typ == "u8" else 2 for name, _, typ, *_ in REGISTERS}
 SIGNED = {name for name, _, typ, *_ in REGISTERS if typ == "i16"}
-FIXED = {
-    "ping": "($self, id)",
-    "reboot": "($self, id)",
-    "factory_reset": "($self, id, conserve_id_only=True, conserve_id_and_baudrate=True)",
-    "read_raw_data": "($self, id, addr, length)",
-    "write_raw_data": "($self, id, addr, data)",
-    "sync_read_raw_data": "($self, ids, addr, length)",
-    "sync_write_raw_data": "($self, ids, addr, data)",
-}
 
 
 @pytest.fixture
@@ -83,71 +73,28 @@ def bus(simbus):
 
 @pytest.fixture
 def scs(bus):
-    return SCS(bus.path, 1_000_000, TIMEOUT)
-
-
-def call(ctrl, method, *args, **kwargs):
-    return getattr(ctrl, method)(*args, **kwargs)
-
-
-def assert_nothing_sent_and_usable(scs, bus):
-    """No frame reached the bus, and the controller still answers."""
-    assert scs.ping(1) is True
-    assert bus.requests(wait_for=1) == [bus.frame(1, PING)]
-
-
-def assert_same(actual, expected):
-    """Equal lists whose items also have the expected type (and sign of zero)."""
-    assert actual == expected
-    for a, e in zip(actual, expected):
-        assert type(a) is type(e), (a, e)
-        if isinstance(e, float):
-            assert math.copysign(1, a) == math.copysign(1, e), (a, e)
-
-
-def entries_of(frame):
-    """The (id, data bytes) entries of a SyncWrite frame, and its length byte."""
-    width, params = frame[6], frame[7:-1]
-    assert len(params) % (width + 1) == 0
-    return width, [(params[i], params[i + 1:i + 1 + width])
-                   for i in range(0, len(params), width + 1)]
+    return open_controller(SCS, bus)
 
 
 # --------------------------------------------------------------- the class
 
 def expected_methods():
     """Every method name with its text signature and docstring line."""
-    methods = {name: (sig, None) for name, sig in FIXED.items()}
-    families = [("read_", "($self, id)", "Read"), ("write_", "($self, id, value)", "Write"),
-                ("sync_read_", "($self, ids)", "Sync read"),
-                ("sync_write_", "($self, ids, values)", "Sync write")]
-    for name, _addr, typ, writable, converted in REGISTERS:
-        for prefix, sig, verb in families:
-            if "write" in prefix and not writable:
-                continue
-            described = converted or "write" in prefix
-            line = f"{verb} register *$name* (addr: $addr, type: {typ})"
-            methods[prefix + name] = (sig, line if described else None)
-            if converted:
-                raw = prefix.replace("read_", "read_raw_").replace("write_", "write_raw_")
-                methods[raw + name] = (sig, f"{verb} raw register *$name* (addr: $addr, type: {typ})")
-    return methods
+    return methods_of((name, typ, "RW" if writable else "R", converted)
+                      for name, _addr, typ, writable, converted in REGISTERS)
 
 
 def test_method_set_is_exactly_the_register_table():
     methods = expected_methods()
     assert len(methods) == 175
-    assert {n for n in dir(SCS) if not n.startswith("_")} == set(methods)
+    assert public_names(SCS) == set(methods)
     assert SCS.__name__ == "Scs0009PyController"
     assert SCS.__text_signature__ == "(serial_port, baudrate, timeout)"
     assert "Scs0009PyController" in tarvik.__all__
 
 
 def test_docstrings_name_the_raw_type():
-    for name, (sig, line) in expected_methods().items():
-        method = getattr(SCS, name)
-        assert method.__text_signature__ == sig, name
-        assert method.__doc__ == line, name
+    assert_signatures_and_docs(SCS, expected_methods())
     # plain reads have the signature block alone
     assert SCS.read_id.__doc__ is None
     # floats and bools in Python, the raw type in the docs
@@ -234,8 +181,7 @@ SINGLE_FRAMES = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex, answer_hex, result", SINGLE_FRAMES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex, answer_hex, result", SINGLE_FRAMES, ids=call_id)
 def test_single_device_frames(scs, bus, args, request_hex, answer_hex, result):
     if answer_hex is not None:
         bus.misbehave(args[1], once=True, params=H(answer_hex))
@@ -292,8 +238,7 @@ GROUP_READS = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex, answers, result", GROUP_READS,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex, answers, result", GROUP_READS, ids=call_id)
 def test_group_read_frames(scs, bus, args, request_hex, answers, result):
     for dev_id, answer in answers.items():
         bus.misbehave(dev_id, once=True, params=H(answer))
@@ -330,8 +275,7 @@ GROUP_WRITES = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex", GROUP_WRITES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex", GROUP_WRITES, ids=call_id)
 def test_group_write_frames(scs, bus, args, request_hex):
     assert call(scs, *args) is None
     assert bus.requests(wait_for=1) == [H(request_hex)]
@@ -364,7 +308,7 @@ def test_largest_group_write_goes_out(scs, bus):
     scs.sync_write_goal_position(list(range(83)), [0.0] * 83)
     [frame] = bus.requests(wait_for=1)
     assert frame[3] == 253 and len(frame) == 257
-    assert entries_of(frame) == (2, [(i, H("01 FF")) for i in range(83)])
+    assert sync_write_entries(frame) == (2, [(i, H("01 FF")) for i in range(83)])
 
 
 # --------------------------------------------------------------- conversions, reading
@@ -457,7 +401,7 @@ def test_converted_writes(scs, bus, name, cases):
     assert call(scs, "sync_write_" + name, ids, [value for value, _ in cases]) is None
     [frame] = bus.requests(wait_for=1)
     assert frame[5] == ADDR[name]
-    assert entries_of(frame) == (WIDTH[name], [(i, H(d)) for i, (_, d) in zip(ids, cases)])
+    assert sync_write_entries(frame) == (WIDTH[name], [(i, H(d)) for i, (_, d) in zip(ids, cases)])
 
 
 def test_written_values_read_back(scs, bus):
@@ -560,7 +504,7 @@ def test_factory_reset_keeping_anything_is_not_supported(scs, bus, kwargs):
     (("read_raw_present_position", 1), 1, ""),
     (("sync_read_present_load", [1, 2]), 2, "00 05 00"),
     (("sync_read_raw_moving", [1, 2]), 1, ""),
-], ids=lambda v: v[0] if isinstance(v, tuple) else None)
+], ids=call_id)
 def test_answer_of_the_wrong_width_is_an_internal_failure(scs, bus, internal_failure,
                                                           args, dev_id, params):
     bus.misbehave(dev_id, once=True, params=H(params))

@@ -13,17 +13,14 @@ import math
 import pytest
 import tarvik
 
-from simbus import PING, READ
+from simbus import READ, SYNC_READ
+from support import (FIXED, H, assert_nothing_sent_and_usable, assert_same, call_id,
+                     open_controller, public_names)
 
 CLASSES = [tarvik.Sm40BlPyController, tarvik.Sts3025BlPyController]
 STS3215 = tarvik.Sts3215PyController
-H = bytes.fromhex
-TIMEOUT = 0.25
 PI = math.pi
-SYNC_READ = 0x82
 FIRMWARE = {"firmware_main_version": 0, "firmware_sub_version": 1}
-FIXED = {"ping", "reboot", "factory_reset", "read_raw_data", "write_raw_data",
-         "sync_read_raw_data", "sync_write_raw_data"}
 
 
 @pytest.fixture(params=CLASSES, ids=lambda cls: cls.__name__)
@@ -38,7 +35,7 @@ def bus(simbus):
 
 @pytest.fixture
 def ctrl(cls, bus):
-    return cls(bus.path, 1_000_000, TIMEOUT)
+    return open_controller(cls, bus)
 
 
 def C(method, *args, **kwargs):
@@ -51,14 +48,6 @@ def run(ctrl, call):
     return getattr(ctrl, method)(*args, **kwargs)
 
 
-def call_id(value):
-    return value[0] if isinstance(value, tuple) else None
-
-
-def public(cls):
-    return {n for n in dir(cls) if not n.startswith("_")}
-
-
 def family(name):
     if name in FIXED:
         return "fixed"
@@ -69,37 +58,23 @@ def family(name):
     raise AssertionError(name)
 
 
-def assert_same(actual, expected):
-    """Equal lists whose items also have the expected type (and sign of zero)."""
-    assert actual == expected
-    for a, e in zip(actual, expected):
-        assert type(a) is type(e), (a, e)
-        if isinstance(e, float):
-            assert math.copysign(1, a) == math.copysign(1, e), (a, e)
-
-
-def assert_nothing_sent_and_usable(ctrl, bus):
-    assert ctrl.ping(1) is True
-    assert bus.requests(wait_for=1) == [bus.frame(1, PING)]
-
-
 # --------------------------------------------------------------- the class
 
 def test_method_set_is_the_family_table_plus_the_firmware_reads(cls):
     added = {prefix + reg for prefix in ("read_", "sync_read_") for reg in FIRMWARE}
-    assert public(cls) == public(STS3215) | added
-    assert collections.Counter(map(family, public(cls))) == {
+    assert public_names(cls) == public_names(STS3215) | added
+    assert collections.Counter(map(family, public_names(cls))) == {
         "read_": 48, "sync_read_": 48, "write_": 37, "sync_write_": 37,
         "read_raw_": 11, "sync_read_raw_": 11, "write_raw_": 7, "sync_write_raw_": 7,
         "fixed": 7}
-    assert len(public(cls)) == 213
+    assert len(public_names(cls)) == 213
     assert cls.__name__ == cls.__qualname__
     assert cls.__text_signature__ == "(serial_port, baudrate, timeout)"
     assert not cls.__doc__
 
 
 def test_docstrings_are_those_of_the_family(cls):
-    for name in public(STS3215):
+    for name in public_names(STS3215):
         ours, family_method = getattr(cls, name), getattr(STS3215, name)
         assert ours.__text_signature__ == family_method.__text_signature__, name
         assert ours.__doc__ == family_method.__doc__, name

@@ -12,11 +12,11 @@ import numpy
 import pytest
 import tarvik
 
-from simbus import PING
+from support import (H, OUT_OF_RANGE, assert_nothing_sent_and_usable, assert_same,
+                     assert_signatures_and_docs, call, call_id, methods_of, open_controller,
+                     public_names, sync_write_values)
 
 STS = tarvik.Sts3215PyController
-H = bytes.fromhex
-TIMEOUT = 0.25  # nothing here waits for a timeout; room for a loaded machine
 PI = math.pi
 
 # name, address, raw type, writable, converted
@@ -70,15 +70,6 @@ REGISTERS = [
 ]
 ADDR = {name: addr for name, addr, *_ in REGISTERS}
 WIDTH = {name: 1 if typ == "u8" else 2 for name, _, typ, *_ in REGISTERS}
-FIXED = {
-    "ping": "($self, id)",
-    "reboot": "($self, id)",
-    "factory_reset": "($self, id, conserve_id_only=True, conserve_id_and_baudrate=True)",
-    "read_raw_data": "($self, id, addr, length)",
-    "write_raw_data": "($self, id, addr, data)",
-    "sync_read_raw_data": "($self, ids, addr, length)",
-    "sync_write_raw_data": "($self, ids, addr, data)",
-}
 
 
 @pytest.fixture
@@ -88,70 +79,27 @@ def bus(simbus):
 
 @pytest.fixture
 def sts(bus):
-    return STS(bus.path, 1_000_000, TIMEOUT)
-
-
-def call(ctrl, method, *args, **kwargs):
-    return getattr(ctrl, method)(*args, **kwargs)
-
-
-def assert_nothing_sent_and_usable(sts, bus):
-    """No frame reached the bus, and the controller still answers."""
-    assert sts.ping(1) is True
-    assert bus.requests(wait_for=1) == [bus.frame(1, PING)]
-
-
-def assert_same(actual, expected):
-    """Equal lists whose items also have the expected type (and sign of zero)."""
-    assert actual == expected
-    for a, e in zip(actual, expected):
-        assert type(a) is type(e), (a, e)
-        if isinstance(e, float):
-            assert math.copysign(1, a) == math.copysign(1, e), (a, e)
-
-
-def pairs_of(frame):
-    """The (id, raw value) pairs of a SyncWrite frame."""
-    width, params = frame[6], frame[7:-1]
-    assert len(params) % (width + 1) == 0
-    return [(params[i], int.from_bytes(params[i + 1:i + 1 + width], "little"))
-            for i in range(0, len(params), width + 1)]
+    return open_controller(STS, bus)
 
 
 # --------------------------------------------------------------- the class
 
 def expected_methods():
     """Every method name with its text signature and docstring line."""
-    methods = {name: (sig, None) for name, sig in FIXED.items()}
-    families = [("read_", "($self, id)", "Read"), ("write_", "($self, id, value)", "Write"),
-                ("sync_read_", "($self, ids)", "Sync read"),
-                ("sync_write_", "($self, ids, values)", "Sync write")]
-    for name, _addr, typ, writable, converted in REGISTERS:
-        for prefix, sig, verb in families:
-            if "write" in prefix and not writable:
-                continue
-            described = converted or "write" in prefix
-            line = f"{verb} register *$name* (addr: $addr, type: {typ})"
-            methods[prefix + name] = (sig, line if described else None)
-            if converted:
-                raw = prefix.replace("read_", "read_raw_").replace("write_", "write_raw_")
-                methods[raw + name] = (sig, f"{verb} raw register *$name* (addr: $addr, type: {typ})")
-    return methods
+    return methods_of((name, typ, "RW" if writable else "R", converted)
+                      for name, _addr, typ, writable, converted in REGISTERS)
 
 
 def test_method_set_is_exactly_the_register_table():
     methods = expected_methods()
     assert len(methods) == 209
-    assert {n for n in dir(STS) if not n.startswith("_")} == set(methods)
+    assert public_names(STS) == set(methods)
     assert STS.__name__ == "Sts3215PyController"
     assert STS.__text_signature__ == "(serial_port, baudrate, timeout)"
 
 
 def test_docstrings_name_the_raw_type():
-    for name, (sig, line) in expected_methods().items():
-        method = getattr(STS, name)
-        assert method.__text_signature__ == sig, name
-        assert method.__doc__ == line, name
+    assert_signatures_and_docs(STS, expected_methods())
     # Radians, booleans and signed counts in Python; the raw type in the docs.
     assert STS.sync_read_goal_position.__doc__ == \
         "Sync read register *$name* (addr: $addr, type: i16)"
@@ -205,8 +153,7 @@ SINGLE_FRAMES = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex, answer_hex, result", SINGLE_FRAMES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex, answer_hex, result", SINGLE_FRAMES, ids=call_id)
 def test_single_device_frames(sts, bus, args, request_hex, answer_hex, result):
     if answer_hex is not None:
         bus.misbehave(args[1], once=True, replace=H(answer_hex))
@@ -239,8 +186,7 @@ GROUP_READS = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex, answers, result", GROUP_READS,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex, answers, result", GROUP_READS, ids=call_id)
 def test_group_read_frames(sts, bus, args, request_hex, answers, result):
     for dev_id, answer in answers.items():
         bus.misbehave(dev_id, once=True, replace=H(answer))
@@ -290,8 +236,7 @@ GROUP_WRITES = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex", GROUP_WRITES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex", GROUP_WRITES, ids=call_id)
 def test_group_write_frames(sts, bus, args, request_hex):
     assert call(sts, *args) is None
     assert bus.requests(wait_for=1) == [H(request_hex)]
@@ -404,7 +349,7 @@ def test_converted_writes(sts, bus, name, cases):
     bus.clear()
     ids = list(range(10, 10 + len(cases)))
     assert call(sts, "sync_write_" + name, ids, [value for value, _ in cases]) is None
-    assert pairs_of(bus.requests(wait_for=1)[0]) == [
+    assert sync_write_values(bus.requests(wait_for=1)[0]) == [
         (dev_id, raw & 0xFFFF) for dev_id, (_, raw) in zip(ids, cases)]
 
 
@@ -474,7 +419,6 @@ def test_range_errors_send_nothing(sts, bus, args, text):
     assert_nothing_sent_and_usable(sts, bus)
 
 
-OUT_OF_RANGE = "out of range integral type conversion attempted"
 ARGUMENT_ERRORS = [
     # i32 user values: the i32 range is checked first
     (("write_offset", 1, 2**31), OverflowError, OUT_OF_RANGE),

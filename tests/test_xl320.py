@@ -8,10 +8,10 @@ import pytest
 import tarvik
 
 from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v2_frame
+from support import (FIXED, H, OUT_OF_RANGE, RANGE, WIDTH, addr_len, boundary_values, encoded,
+                     methods_of, public_names, reg_id)
 
 XL = tarvik.Xl320PyController
-H = bytes.fromhex
-OUT_OF_RANGE = "out of range integral type conversion attempted"
 
 # name, address, type, writable
 REGISTERS = [
@@ -48,43 +48,18 @@ REGISTERS = [
     ("punch", 51, "u16", True),
 ]
 WRITABLE = [r for r in REGISTERS if r[3]]
-WIDTH = {"u8": 1, "u16": 2, "i16": 2}
-RANGE = {"u8": (0, 255), "u16": (0, 65535), "i16": (-32768, 32767)}
-FIXED = ["ping", "reboot", "factory_reset", "read_raw_data", "write_raw_data",
-         "sync_read_raw_data", "sync_write_raw_data"]
-
-
-def reg_id(row):
-    return row[0]
-
-
-def raw(typ, value):
-    """The register bytes of `value`, little-endian at the type's width."""
-    return value.to_bytes(WIDTH[typ], "little", signed=typ == "i16")
-
-
-def addr_len(addr, length):
-    return bytes([addr, 0, length, 0])
 
 
 # ================================================================ the class
 
 def expected_methods():
     """Every method name -> (text signature, description or None)."""
-    methods = {name: None for name in FIXED}
-    for name, _addr, typ, writable in REGISTERS:
-        methods["read_" + name] = ("($self, id)", None)
-        methods["sync_read_" + name] = ("($self, ids)", None)
-        if writable:
-            methods["write_" + name] = (
-                "($self, id, value)", f"Write register *$name* (addr: $addr, type: {typ})")
-            methods["sync_write_" + name] = (
-                "($self, ids, values)", f"Sync write register *$name* (addr: $addr, type: {typ})")
-    return methods
+    return methods_of((name, typ, "RW" if writable else "R", False)
+                      for name, _addr, typ, writable in REGISTERS)
 
 
 def test_method_set_is_generated_from_the_register_table():
-    public = {n for n in dir(XL) if not n.startswith("_")}
+    public = public_names(XL)
     assert len(public) == 111
     assert public == set(expected_methods())
     assert not [n for n in public if "_raw_" in n and not n.endswith("_raw_data")]
@@ -164,17 +139,12 @@ def test_sync_read_with_no_ids_sends_the_request(xl320, v2bus):
 
 # ================================================================ every register, every family
 
-def boundary_values(typ):
-    lo, hi = RANGE[typ]
-    return [lo, hi, 1, hi // 2 + 1]  # extremes, low byte only, high bit set
-
-
 @pytest.mark.parametrize("row", REGISTERS, ids=reg_id)
 def test_read_decodes_the_register(xl320, v2bus, row):
     name, addr, typ, _ = row
     read = getattr(xl320, "read_" + name)
     for value in boundary_values(typ):
-        v2bus.set_memory(2, addr, raw(typ, value))
+        v2bus.set_memory(2, addr, encoded(typ, value))
         result = read(2)
         assert result == [value] and type(result[0]) is int
     assert v2bus.requests(wait_for=4) == [v2_frame(2, READ, addr_len(addr, WIDTH[typ]))] * 4
@@ -194,9 +164,9 @@ def test_write_encodes_the_register(xl320, v2bus, untouched, row):
     values = boundary_values(typ)
     for value in values:
         assert write(3, value) is None
-        assert v2bus.memory(3, addr, WIDTH[typ]) == raw(typ, value)
+        assert v2bus.memory(3, addr, WIDTH[typ]) == encoded(typ, value)
     assert v2bus.requests(wait_for=4) == [
-        v2_frame(3, WRITE, bytes([addr, 0]) + raw(typ, v)) for v in values]
+        v2_frame(3, WRITE, bytes([addr, 0]) + encoded(typ, v)) for v in values]
     assert getattr(xl320, "read_" + name)(3) == [values[-1]]
 
 
@@ -205,7 +175,7 @@ def test_sync_read_decodes_every_answer(xl320, v2bus, row):
     name, addr, typ, _ = row
     lo, hi = RANGE[typ]
     for dev, value in ((1, hi), (2, lo), (3, 1)):
-        v2bus.set_memory(dev, addr, raw(typ, value))
+        v2bus.set_memory(dev, addr, encoded(typ, value))
     result = getattr(xl320, "sync_read_" + name)([3, 1, 2, 1])
     assert result == [1, hi, lo, hi]
     assert all(type(v) is int for v in result)
@@ -226,7 +196,7 @@ def test_sync_write_packs_every_value(xl320, v2bus, untouched, row):
     v2bus.clear()
     assert sync_write([1, 2, 3], [hi, lo, 1]) is None
     width = WIDTH[typ]
-    entries = b"".join(bytes([d]) + raw(typ, v) for d, v in ((1, hi), (2, lo), (3, 1)))
+    entries = b"".join(bytes([d]) + encoded(typ, v) for d, v in ((1, hi), (2, lo), (3, 1)))
     assert v2bus.requests(wait_for=1) == [
         v2_frame(0xFE, SYNC_WRITE, bytes([addr, 0, width, 0]) + entries)]
     assert getattr(xl320, "sync_read_" + name)([1, 2, 3]) == [hi, lo, 1]
@@ -255,9 +225,9 @@ def test_sync_write_by_keyword(xl320, v2bus):
 def test_sync_write_reaches_the_servos_it_names(xl320, v2bus):
     xl320.sync_write_goal_position([3, 1], [-2, 300])
     xl320.ping(1)  # the group write has no answer: wait for the line
-    assert v2bus.memory(1, 30, 2) == raw("i16", 300)
+    assert v2bus.memory(1, 30, 2) == encoded("i16", 300)
     assert v2bus.memory(2, 30, 2) == H("00 00")
-    assert v2bus.memory(3, 30, 2) == raw("i16", -2)
+    assert v2bus.memory(3, 30, 2) == encoded("i16", -2)
 
 
 def test_sync_read_repeats_and_keyword(xl320, v2bus):

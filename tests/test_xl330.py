@@ -11,14 +11,15 @@ import numpy
 import pytest
 import tarvik
 
-from simbus import PING, READ, SYNC_READ, SYNC_WRITE, WRITE, v2_frame
+from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v2_frame
+from support import (H, OUT_OF_RANGE, RANGE, WIDTH, Index, Real, addr_len,
+                     assert_nothing_sent_and_usable, assert_same, assert_signatures_and_docs,
+                     boundary_values, call, call_id, encoded, methods_of, open_controller,
+                     public_names, reg_id)
 
 XL = tarvik.Xl330PyController
-H = bytes.fromhex
 PI = math.pi
-TIMEOUT = 0.25  # the simulated servos answer; nothing here waits for silence
-OUT_OF_RANGE = "out of range integral type conversion attempted"
-I32_MIN, I32_MAX = -2**31, 2**31 - 1
+I32_MIN, I32_MAX = RANGE["i32"]
 
 # name, address, raw type, writable, converted
 REGISTERS = [
@@ -95,20 +96,8 @@ REGISTERS = [
 ADDR = {name: addr for name, addr, *_ in REGISTERS}
 PLAIN = [r for r in REGISTERS if not r[4]]
 PLAIN_WRITABLE = [r for r in PLAIN if r[3]]
-WIDTH = {"u8": 1, "u16": 2, "i16": 2, "u32": 4, "i32": 4}
-RANGE = {"u8": (0, 255), "u16": (0, 65535), "i16": (-32768, 32767),
-         "u32": (0, 4294967295), "i32": (I32_MIN, I32_MAX)}
 POSITIONS = ["goal_position", "present_position", "max_position_limit", "min_position_limit"]
 WRITABLE_POSITIONS = ["goal_position", "max_position_limit", "min_position_limit"]
-FIXED = {
-    "ping": "($self, id)",
-    "reboot": "($self, id)",
-    "factory_reset": "($self, id, conserve_id_only=True, conserve_id_and_baudrate=True)",
-    "read_raw_data": "($self, id, addr, length)",
-    "write_raw_data": "($self, id, addr, data)",
-    "sync_read_raw_data": "($self, ids, addr, length)",
-    "sync_write_raw_data": "($self, ids, addr, data)",
-}
 
 
 @pytest.fixture
@@ -118,44 +107,11 @@ def bus(simbus):
 
 @pytest.fixture
 def xl(bus):
-    return XL(bus.path, 1_000_000, TIMEOUT)
-
-
-def call(ctrl, method, *args, **kwargs):
-    return getattr(ctrl, method)(*args, **kwargs)
-
-
-def reg_id(row):
-    return row[0]
-
-
-def raw(typ, value):
-    """The register bytes of `value`, little-endian at the type's width."""
-    return value.to_bytes(WIDTH[typ], "little", signed=typ[0] == "i")
+    return open_controller(XL, bus)
 
 
 def count_bytes(count):
     return count.to_bytes(4, "little", signed=True)
-
-
-def addr_len(addr, length):
-    return bytes([addr, 0, length, 0])
-
-
-def assert_nothing_sent_and_usable(xl, bus):
-    """No frame reached the bus, and the controller still answers."""
-    assert xl.ping(1) is True
-    assert bus.requests(wait_for=1) == [v2_frame(1, PING)]
-    bus.clear()
-
-
-def assert_same(actual, expected):
-    """Equal lists whose items have the expected type (and sign of zero)."""
-    assert actual == expected
-    for a, e in zip(actual, expected):
-        assert type(a) is type(e), (a, e)
-        if isinstance(e, float):
-            assert math.copysign(1, a) == math.copysign(1, e), (a, e)
 
 
 def pairs_of(frame, width):
@@ -172,29 +128,15 @@ def pairs_of(frame, width):
 
 def expected_methods():
     """Every method name with its text signature and docstring line."""
-    methods = {name: (sig, None) for name, sig in FIXED.items()}
-    families = [("read_", "($self, id)", "Read"), ("write_", "($self, id, value)", "Write"),
-                ("sync_read_", "($self, ids)", "Sync read"),
-                ("sync_write_", "($self, ids, values)", "Sync write")]
-    for name, _addr, typ, writable, converted in REGISTERS:
-        for prefix, sig, verb in families:
-            if "write" in prefix and not writable:
-                continue
-            described = converted or "write" in prefix
-            line = f"{verb} register *$name* (addr: $addr, type: {typ})"
-            methods[prefix + name] = (sig, line if described else None)
-            if converted:
-                twin = prefix.replace("read_", "read_raw_").replace("write_", "write_raw_")
-                methods[twin + name] = (
-                    sig, f"{verb} raw register *$name* (addr: $addr, type: {typ})")
-    return methods
+    return methods_of((name, typ, "RW" if writable else "R", converted)
+                      for name, _addr, typ, writable, converted in REGISTERS)
 
 
 def test_method_set_is_exactly_the_register_table():
     methods = expected_methods()
     assert len(REGISTERS) == 69
     assert len(methods) == 273
-    assert {n for n in dir(XL) if not n.startswith("_")} == set(methods)
+    assert public_names(XL) == set(methods)
     assert XL.__name__ == "Xl330PyController"
     assert XL.__text_signature__ == "(serial_port, baudrate, timeout)"
     assert "Xl330PyController" in tarvik.__all__
@@ -210,10 +152,7 @@ def test_families_a_row_does_not_yield_do_not_exist(name):
 
 
 def test_docstrings_name_the_raw_type():
-    for name, (sig, line) in expected_methods().items():
-        method = getattr(XL, name)
-        assert method.__text_signature__ == sig, name
-        assert method.__doc__ == line, name
+    assert_signatures_and_docs(XL, expected_methods())
     # Radians and booleans in Python; the raw type in the docs.
     assert XL.read_goal_position.__doc__ == "Read register *$name* (addr: $addr, type: i32)"
     assert XL.sync_write_raw_torque_enable.__doc__ == \
@@ -224,17 +163,12 @@ def test_docstrings_name_the_raw_type():
 
 # ================================================================ every plain register
 
-def boundary_values(typ):
-    lo, hi = RANGE[typ]
-    return [lo, hi, 1, hi // 2 + 1]  # extremes, low byte only, top bit set
-
-
 @pytest.mark.parametrize("row", PLAIN, ids=reg_id)
 def test_read_decodes_the_register(xl, bus, row):
     name, addr, typ, *_ = row
     values = boundary_values(typ)
     for value in values:
-        bus.set_memory(2, addr, raw(typ, value))
+        bus.set_memory(2, addr, encoded(typ, value))
         assert_same(call(xl, "read_" + name, 2), [value])
     assert bus.requests(wait_for=4) == [v2_frame(2, READ, addr_len(addr, WIDTH[typ]))] * 4
 
@@ -244,7 +178,7 @@ def test_sync_read_decodes_every_answer(xl, bus, row):
     name, addr, typ, *_ = row
     lo, hi = RANGE[typ]
     for dev, value in ((1, hi), (2, lo), (3, 1)):
-        bus.set_memory(dev, addr, raw(typ, value))
+        bus.set_memory(dev, addr, encoded(typ, value))
     assert_same(call(xl, "sync_read_" + name, [3, 1, 2, 1]), [1, hi, lo, hi])
     assert bus.requests(wait_for=1) == [
         v2_frame(0xFE, SYNC_READ, addr_len(addr, WIDTH[typ]) + bytes([3, 1, 2, 1]))]
@@ -261,9 +195,9 @@ def test_write_encodes_the_register(xl, bus, row):
     values = boundary_values(typ)
     for value in values:
         assert call(xl, "write_" + name, 3, value) is None
-        assert bus.memory(3, addr, WIDTH[typ]) == raw(typ, value)
+        assert bus.memory(3, addr, WIDTH[typ]) == encoded(typ, value)
     assert bus.requests(wait_for=4) == [
-        v2_frame(3, WRITE, bytes([addr, 0]) + raw(typ, v)) for v in values]
+        v2_frame(3, WRITE, bytes([addr, 0]) + encoded(typ, v)) for v in values]
 
 
 @pytest.mark.parametrize("row", PLAIN_WRITABLE, ids=reg_id)
@@ -275,7 +209,7 @@ def test_sync_write_packs_every_value(xl, bus, row):
             call(xl, "sync_write_" + name, [1, 2], values)
     assert_nothing_sent_and_usable(xl, bus)
     assert call(xl, "sync_write_" + name, [1, 2, 3], [hi, lo, 1]) is None
-    entries = b"".join(bytes([d]) + raw(typ, v) for d, v in ((1, hi), (2, lo), (3, 1)))
+    entries = b"".join(bytes([d]) + encoded(typ, v) for d, v in ((1, hi), (2, lo), (3, 1)))
     assert bus.requests(wait_for=1) == [
         v2_frame(0xFE, SYNC_WRITE, addr_len(addr, WIDTH[typ]) + entries)]
     assert call(xl, "sync_read_" + name, [1, 2, 3]) == [hi, lo, 1]
@@ -304,8 +238,7 @@ SINGLE_FRAMES = [
 ]
 
 
-@pytest.mark.parametrize("args, request_hex, answer_hex, result", SINGLE_FRAMES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_hex, answer_hex, result", SINGLE_FRAMES, ids=call_id)
 def test_single_device_frames(xl, bus, args, request_hex, answer_hex, result):
     if answer_hex is not None:
         bus.misbehave(args[1], once=True, params=H(answer_hex))
@@ -341,8 +274,7 @@ WRITE_PARAMS = [
 ]
 
 
-@pytest.mark.parametrize("args, params_hex", WRITE_PARAMS,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, params_hex", WRITE_PARAMS, ids=call_id)
 def test_single_write_parameters(xl, bus, args, params_hex):
     assert call(xl, *args) is None
     assert bus.requests(wait_for=1) == [v2_frame(1, WRITE, H(params_hex))]
@@ -377,8 +309,7 @@ GROUP_READS = [
 ]
 
 
-@pytest.mark.parametrize("args, request_, answers, result", GROUP_READS,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_, answers, result", GROUP_READS, ids=call_id)
 def test_group_read_frames(xl, bus, args, request_, answers, result):
     for dev_id, params in answers.items():
         bus.misbehave(dev_id, once=True, params=H(params))
@@ -448,8 +379,7 @@ GROUP_WRITES = [
 ]
 
 
-@pytest.mark.parametrize("args, request_", GROUP_WRITES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("args, request_", GROUP_WRITES, ids=call_id)
 def test_group_write_frames(xl, bus, args, request_):
     assert call(xl, *args) is None
     assert bus.requests(wait_for=1) == [H(request_) if isinstance(request_, str) else request_]
@@ -520,19 +450,6 @@ def test_torque_enable_reads_any_non_zero_byte_as_true(xl, bus):
 
 # ================================================================ conversions, writing
 
-class Index:
-    def __init__(self, v):
-        self.v = v
-
-    def __index__(self):
-        return self.v
-
-
-class Real:
-    def __float__(self):
-        return 1.0
-
-
 RADIANS_TO_COUNTS = [
     (0.0, 2048), (-0.0, 2048), (PI, 4096), (-PI, 0), (1.0, 2699), (-1.0, 1396),
     (PI / 2, 3072), (-PI / 2, 1024), (2 * PI, 6144), (-3.2, -38), (-1e-9, 2047),
@@ -540,7 +457,7 @@ RADIANS_TO_COUNTS = [
     (math.nan, 0), (math.inf, I32_MAX), (-math.inf, I32_MIN), (1e10, I32_MAX),
     (-1e10, I32_MIN), (1e12, I32_MAX), (-1e12, I32_MIN),
     # anything with a float value: integers, booleans, __index__, __float__, NumPy
-    (0, 2048), (1, 2699), (True, 2699), (False, 2048), (Index(1), 2699), (Real(), 2699),
+    (0, 2048), (1, 2699), (True, 2699), (False, 2048), (Index(1), 2699), (Real(1.0), 2699),
     (numpy.float64(1.0), 2699), (numpy.float32(-1.0), 1396), (numpy.int64(1), 2699),
 ]
 

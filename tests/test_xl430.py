@@ -7,12 +7,11 @@ import inspect
 import pytest
 import tarvik
 
-from simbus import PING, READ, SYNC_READ, SYNC_WRITE, WRITE, v2_frame, v2_status
+from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v2_frame, v2_status
+from support import (FIXED, H, OUT_OF_RANGE, RANGE, WIDTH, addr_len, assert_nothing_sent_and_usable,
+                     call_id, encoded, methods_of, open_controller, public_names, reg_id)
 
 XL = tarvik.Xl430PyController
-H = bytes.fromhex
-OUT_OF_RANGE = "out of range integral type conversion attempted"
-TIMEOUT = 0.25  # the simulated servos answer; nothing here waits for silence
 
 # name, address, type, writable
 REGISTERS = [
@@ -73,10 +72,6 @@ REGISTERS = [
     *[(f"indirect_data_{n}", 223 + n, "u8", True) for n in range(1, 7)],
 ]
 WRITABLE = [r for r in REGISTERS if r[3]]
-WIDTH = {"u8": 1, "u16": 2, "u32": 4, "i32": 4}
-RANGE = {"u8": (0, 255), "u16": (0, 65535), "u32": (0, 2**32 - 1), "i32": (-2**31, 2**31 - 1)}
-FIXED = ["ping", "reboot", "factory_reset", "read_raw_data", "write_raw_data",
-         "sync_read_raw_data", "sync_write_raw_data"]
 
 # Values refused by every write family: (value, exception text). A negative
 # u32 is refused by the interpreter's unsigned conversion with its own text.
@@ -88,19 +83,6 @@ REFUSED = {
     "i32": [(-2**31 - 1, OUT_OF_RANGE), (2**31, OUT_OF_RANGE),
             (2**63, "Python int too large to convert to C long")],
 }
-
-
-def reg_id(row):
-    return row[0]
-
-
-def raw(typ, value):
-    """The register bytes of `value`, little-endian at the type's width."""
-    return value.to_bytes(WIDTH[typ], "little", signed=typ == "i32")
-
-
-def addr_len(addr, length):
-    return bytes([addr, 0, length, 0])
 
 
 def values_of(typ):
@@ -116,18 +98,13 @@ def bus(simbus):
 
 @pytest.fixture
 def xl(bus):
-    return XL(bus.path, 1_000_000, TIMEOUT)
+    return open_controller(XL, bus)
 
 
 @pytest.fixture
 def untouched(bus):
     """`untouched(ctrl)`: nothing reached the bus so far, and `ctrl` still works."""
-
-    def check(ctrl):
-        assert ctrl.ping(1) is True
-        assert bus.requests(wait_for=1) == [v2_frame(1, PING)]
-
-    return check
+    return lambda ctrl: assert_nothing_sent_and_usable(ctrl, bus)
 
 
 # ================================================================ the class
@@ -143,20 +120,12 @@ def test_register_table_totals():
 
 def expected_methods():
     """Every method name -> (text signature, docstring text after it)."""
-    methods = {name: None for name in FIXED}
-    for name, _addr, typ, writable in REGISTERS:
-        methods["read_" + name] = ("($self, id)", None)
-        methods["sync_read_" + name] = ("($self, ids)", None)
-        if writable:
-            methods["write_" + name] = (
-                "($self, id, value)", f"Write register *$name* (addr: $addr, type: {typ})")
-            methods["sync_write_" + name] = (
-                "($self, ids, values)", f"Sync write register *$name* (addr: $addr, type: {typ})")
-    return methods
+    return methods_of((name, typ, "RW" if writable else "R", False)
+                      for name, _addr, typ, writable in REGISTERS)
 
 
 def test_method_set_is_generated_from_the_register_table():
-    public = {n for n in dir(XL) if not n.startswith("_")}
+    public = public_names(XL)
     assert len(public) == 233
     assert public == set(expected_methods())
     # no unit conversions, so no raw twins; the baud-rate register keeps its spelling
@@ -239,7 +208,7 @@ SENT = [
 ]
 
 
-@pytest.mark.parametrize("call, frame", SENT, ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("call, frame", SENT, ids=call_id)
 def test_worked_request_frames(xl, bus, call, frame):
     getattr(xl, call[0])(*call[1:])
     assert bus.requests(wait_for=1) == [H(frame)]
@@ -262,8 +231,7 @@ EXCHANGES = [
 ]
 
 
-@pytest.mark.parametrize("call, request_, answer, result", EXCHANGES,
-                         ids=lambda v: v[0] if isinstance(v, tuple) else None)
+@pytest.mark.parametrize("call, request_, answer, result", EXCHANGES, ids=call_id)
 def test_worked_exchanges(xl, bus, call, request_, answer, result):
     bus.misbehave(1, once=True, replace=H(answer))
     assert getattr(xl, call[0])(*call[1:]) == result
@@ -299,7 +267,7 @@ def test_read_decodes_the_register(xl, bus, row):
     read = getattr(xl, "read_" + name)
     values = values_of(typ)
     for value in values:
-        bus.set_memory(2, addr, raw(typ, value))
+        bus.set_memory(2, addr, encoded(typ, value))
         result = read(2)
         assert result == [value] and type(result[0]) is int
     assert bus.requests(wait_for=len(values)) == \
@@ -311,7 +279,7 @@ def test_sync_read_decodes_every_answer(xl, bus, row):
     name, addr, typ, _ = row
     lo, hi = RANGE[typ]
     for dev, value in ((1, hi), (2, lo), (3, 1)):
-        bus.set_memory(dev, addr, raw(typ, value))
+        bus.set_memory(dev, addr, encoded(typ, value))
     result = getattr(xl, "sync_read_" + name)([3, 1, 2, 1])
     assert result == [1, hi, lo, hi]
     assert all(type(v) is int for v in result)
@@ -332,9 +300,9 @@ def test_write_encodes_the_register(xl, bus, untouched, row):
     values = values_of(typ) + [True]
     for value in values:
         assert write(3, value) is None
-        assert bus.memory(3, addr, WIDTH[typ]) == raw(typ, int(value))
+        assert bus.memory(3, addr, WIDTH[typ]) == encoded(typ, int(value))
     assert bus.requests(wait_for=len(values)) == [
-        v2_frame(3, WRITE, bytes([addr, 0]) + raw(typ, int(v))) for v in values]
+        v2_frame(3, WRITE, bytes([addr, 0]) + encoded(typ, int(v))) for v in values]
 
 
 @pytest.mark.parametrize("row", WRITABLE, ids=reg_id)
@@ -350,7 +318,7 @@ def test_sync_write_packs_every_value(xl, bus, untouched, row):
     untouched(xl)
     bus.clear()
     assert sync_write([1, 2, 3], [hi, lo, True]) is None
-    entries = b"".join(bytes([d]) + raw(typ, v) for d, v in ((1, hi), (2, lo), (3, 1)))
+    entries = b"".join(bytes([d]) + encoded(typ, v) for d, v in ((1, hi), (2, lo), (3, 1)))
     assert bus.requests(wait_for=1) == [
         v2_frame(0xFE, SYNC_WRITE, bytes([addr, 0, WIDTH[typ], 0]) + entries)]
     assert getattr(xl, "sync_read_" + name)([1, 2, 3]) == [hi, lo, 1]
