@@ -274,10 +274,13 @@ bool arg_list(PyObject* o, const char* name) {
 }
 
 // The elements of a list, front to back; conversion errors pass unchanged.
+// The list may change while its elements convert (their __index__ is Python
+// code), so each element is fetched with its own reference.
 template <class F>
 bool for_each_item(PyObject* list, F&& convert) {
-    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
-        PyObject* item = Py_NewRef(PyList_GET_ITEM(list, i));
+    for (Py_ssize_t i = 0; i < PyList_Size(list); ++i) {
+        PyObject* item = PyList_GetItemRef(list, i);
+        if (item == nullptr) return false;
         const bool ok = convert(item);
         Py_DECREF(item);
         if (!ok) return false;
