@@ -19,18 +19,22 @@ constexpr std::int32_t kOffsetLimit = 4095;
 constexpr std::uint16_t kOffsetSign = 0x800;
 }  // namespace
 
-double raw_i16_to_radians(std::int16_t raw) {
-    double r = static_cast<double>(raw);
-    r = r * kTwoPi;
+double steps_to_radians(double steps) {
+    double r = steps * kTwoPi;
     r = r * kInv4096;
     return r + -kPi;
 }
 
-std::int16_t radians_to_raw_i16(double radians) {
+double radians_to_steps(double radians) {
     double t = radians + kPi;
     t = t * kStepsPerTurn;
-    t = t / kTwoPi;  // a real division: a multiplier differs near whole steps
-    return static_cast<std::int16_t>(saturating_trunc(t, -32768, 32767));
+    return t / kTwoPi;  // a real division: a multiplier differs near whole steps
+}
+
+double raw_i16_to_radians(std::int16_t raw) { return steps_to_radians(raw); }
+
+std::int16_t radians_to_raw_i16(double radians) {
+    return static_cast<std::int16_t>(saturating_trunc(radians_to_steps(radians), -32768, 32767));
 }
 
 std::int32_t raw_to_step_count(std::uint16_t raw) { return raw & 0x0FFF; }

@@ -10,11 +10,15 @@
 
 namespace tarvik::servo::conversion {
 
-// Positions as signed 16-bit steps of 2*pi/4096 rad, step 2048 at 0 rad.
-// Reading: ((raw * 2pi) * 2^-12) - pi.
+// Positions as steps of 2*pi/4096 rad with step 2048 at 0 rad, the rule of
+// every 4096-step position register. Reading: ((steps * 2pi) * 2^-12) - pi.
+double steps_to_radians(double steps);
+// Writing, before truncation: ((v + pi) * 4096) / 2pi.
+double radians_to_steps(double radians);
+
+// The same over a signed 16-bit register: truncated toward zero and
+// saturated to the i16 range; NaN gives 0. Never refuses a value.
 double raw_i16_to_radians(std::int16_t raw);
-// Writing: ((v + pi) * 4096) / 2pi, truncated toward zero and saturated to
-// the i16 range; NaN gives 0. Never refuses a value.
 std::int16_t radians_to_raw_i16(double radians);
 
 // A 12-bit step count in the low bits of the register; the rest is ignored.
