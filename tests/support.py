@@ -77,6 +77,11 @@ def assert_signatures_and_docs(cls, methods):
         assert method.__doc__ == line, name
 
 
+def doc_type_words(methods):
+    """The type words that the description lines of `methods` name."""
+    return {line[line.rindex(" ") + 1:-1] for _sig, line in methods.values() if line is not None}
+
+
 # ================================================================ controllers on a simulated bus
 
 def bus_with_ids(simbus, framing, devices, id_addr):
@@ -216,9 +221,12 @@ def addr_len(addr, length):
 
 
 def sync_write_entries(frame):
-    """The length byte and the (id, data bytes) entries of a 1.0 or Feetech
-    SyncWrite frame."""
-    width, params = frame[6], frame[7:-1]
+    """The per-device length and the (id, data bytes) entries of a SyncWrite
+    frame, in any of the three framings."""
+    if frame[:4] == b"\xff\xff\xfd\x00":  # 2.0: 16-bit address and length, CRC
+        width, params = frame[10] | frame[11] << 8, frame[12:-2]
+    else:
+        width, params = frame[6], frame[7:-1]
     assert len(params) % (width + 1) == 0
     return width, [(params[i], params[i + 1:i + 1 + width])
                    for i in range(0, len(params), width + 1)]

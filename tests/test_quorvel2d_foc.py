@@ -16,7 +16,7 @@ import tarvik
 
 from conftest import TIMEOUT
 from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
-from support import (H, assert_nothing_sent_and_usable, assert_signatures_and_docs, bus_with_ids,
+from support import (H, assert_nothing_sent_and_usable, assert_signatures_and_docs, doc_type_words, bus_with_ids,
                      call_id, call_or_length_id, encoded, floats_repr, is_pid, methods_of,
                      open_controller, public_names, read_stored)
 
@@ -129,8 +129,7 @@ def test_missing_methods_are_plain_missing_attributes(foc, name):
 def test_docstrings_name_the_wire_type_and_keep_the_markers():
     methods = expected_methods()
     assert_signatures_and_docs(FOC, methods)
-    type_words = {line[line.rindex(" ") + 1:-1]
-                  for _sig, line in methods.values() if line is not None}
+    type_words = doc_type_words(methods)
     assert type_words == {"f32", "u8", "Pid"}  # u16 and Vec3d are read-only
     assert FOC.write_angle_pid.__doc__ == "Write register *$name* (addr: $addr, type: Pid)"
     assert FOC.sync_write_angle_pid.__doc__ == \

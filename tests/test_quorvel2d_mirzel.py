@@ -20,7 +20,7 @@ import tarvik
 from conftest import TIMEOUT
 from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
 from support import (H, OUT_OF_RANGE, Recorder, assert_nothing_sent_and_usable,
-                     assert_signatures_and_docs, bus_with_ids, call_id, call_or_length_id,
+                     assert_signatures_and_docs, doc_type_words, bus_with_ids, call_id, call_or_length_id,
                      floats_repr, methods_of, open_controller, public_names, read_stored)
 
 MIRZEL = tarvik.Quorvel2dMirzelPyController
@@ -98,8 +98,7 @@ def test_missing_methods_are_plain_missing_attributes(mirzel, name):
 def test_docstrings_name_the_register_type_and_keep_the_markers():
     methods = expected_methods()
     assert_signatures_and_docs(MIRZEL, methods)
-    type_words = {line[line.rindex(" ") + 1:-1]
-                  for _sig, line in methods.values() if line is not None}
+    type_words = doc_type_words(methods)
     assert type_words == {"u8", F32, I16, BOOL, PID}
     assert MIRZEL.write_flux_pid.__doc__ == \
         "Write register *$name* (addr: $addr, type: MotorValue::<Pid>)"

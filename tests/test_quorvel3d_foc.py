@@ -18,7 +18,7 @@ import tarvik
 from conftest import TIMEOUT
 from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
 from support import (H, OUT_OF_RANGE, Recorder, assert_nothing_sent_and_usable,
-                     assert_signatures_and_docs, bus_with_ids, call_id, call_or_length_id, encoded,
+                     assert_signatures_and_docs, doc_type_words, bus_with_ids, call_id, call_or_length_id, encoded,
                      floats_repr, is_pid, methods_of, open_controller, public_names, read_stored)
 
 FOC = tarvik.Quorvel3dFocPyController
@@ -119,8 +119,7 @@ def test_missing_methods_are_plain_missing_attributes(foc, name):
 def test_docstrings_name_the_register_type_and_keep_the_markers():
     methods = expected_methods()
     assert_signatures_and_docs(FOC, methods)
-    type_words = {line[line.rindex(" ") + 1:-1]
-                  for _sig, line in methods.values() if line is not None}
+    type_words = doc_type_words(methods)
     assert type_words == {"u8", "f32", "Pid", DISK}
     assert FOC.write_goal_position.__doc__ == \
         "Write register *$name* (addr: $addr, type: DiskValue::<f32>)"

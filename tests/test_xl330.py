@@ -15,7 +15,7 @@ from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v2_frame
 from support import (H, OUT_OF_RANGE, RANGE, WIDTH, Index, Real, addr_len,
                      assert_nothing_sent_and_usable, assert_same, assert_signatures_and_docs,
                      boundary_values, call, call_id, encoded, methods_of, open_controller,
-                     public_names, reg_id)
+                     public_names, reg_id, sync_write_entries)
 
 XL = tarvik.Xl330PyController
 PI = math.pi
@@ -115,13 +115,10 @@ def count_bytes(count):
 
 
 def pairs_of(frame, width):
-    """The (id, entry bytes) pairs of a SyncWrite frame."""
-    params = frame[8:-2]
-    assert params[2:4] == bytes([width, 0])
-    entries = params[4:]
-    assert len(entries) % (width + 1) == 0
-    return [(entries[i], entries[i + 1:i + 1 + width])
-            for i in range(0, len(entries), width + 1)]
+    """The (id, entry bytes) pairs of a SyncWrite frame of per-device length `width`."""
+    length, entries = sync_write_entries(frame)
+    assert length == width
+    return entries
 
 
 # ================================================================ the class
