@@ -2,6 +2,7 @@
 
 import importlib
 import inspect
+import shutil
 import subprocess
 import sys
 import textwrap
@@ -55,6 +56,13 @@ def test_module_exports_only_its_classes():
     dunder_callables = {n for n, v in vars(tarvik).items()
                         if n.startswith("__") and callable(v)}
     assert dunder_callables <= {"__loader__"}  # the import system's, not the module's
+
+
+@pytest.mark.skipif(shutil.which("nm") is None, reason="needs nm from binutils")
+def test_shared_object_exports_only_its_entry():
+    listed = subprocess.run(["nm", "-D", "--defined-only", tarvik.__file__],
+                            capture_output=True, text=True, check=True, timeout=60).stdout
+    assert [line.split()[-1] for line in listed.splitlines()] == ["PyInit_tarvik"]
 
 
 @pytest.mark.parametrize("name", tarvik.__all__)
