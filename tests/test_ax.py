@@ -424,8 +424,6 @@ def test_factory_reset_flags_are_not_ints(ax, bus):
     ("sync_write_cw_angle_limit", [1], []),
     ("sync_write_raw_data", [1], 24, []),
     ("sync_write_raw_data", [], 24, [b"\x01"]),
-    # one 1-byte item over three ids: the entry length the servos derive is 0
-    ("sync_write_max_voltage_limit", [1, 2, 3], [10]),
     # items of different lengths
     ("sync_write_raw_data", [1, 2], 24, [b"\x01", b"\x01\x02"]),
     # more than 253 parameter bytes

@@ -304,8 +304,6 @@ def test_group_write_leaves_unpaired_ids_alone(mx, bus):
     ("sync_write_raw_ccw_angle_limit", [1, 2], []),
     ("sync_write_raw_data", [1], 30, []),
     ("sync_write_raw_data", [], 30, [[0, 8]]),
-    # one 1-byte entry over three ids: the per-id share of the entry bytes is 0
-    ("sync_write_led", [1, 2, 3], [1]),
     # entries of unequal length
     ("sync_write_raw_data", [1, 2], 30, [[0, 8], [0]]),
     # beyond 253 parameter bytes

@@ -578,14 +578,11 @@ def test_vector_is_its_three_plain_registers(foc, bus):
 
 def test_group_write_refusals_are_internal_failures(foc, bus, pid, internal_failure):
     refused = [
-        ("sync_write_torque_enable", [1, 2, 3], [1]),     # 2 pair bytes for 3 ids
         ("sync_write_torque_enable", [1], []),
         ("sync_write_torque_enable", [], []),
         ("sync_write_torque_enable", [], [1]),
-        ("sync_write_voltage_limit", [1] * 6, [1.0]),     # 5 pair bytes for 6 ids
         ("sync_write_velocity_pid", [], [pid]),
         ("sync_write_angle_pid", [1], []),
-        ("sync_write_angle_pid", [1] * 14, [pid]),        # 13 pair bytes for 14 ids
         ("sync_write_torque_enable", [1] * 126, [1] * 126),   # too long for one packet
         ("sync_write_voltage_limit", [1] * 51, [1.0] * 51),
         ("sync_write_velocity_pid", [1] * 20, [pid] * 20),

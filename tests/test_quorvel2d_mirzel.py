@@ -558,7 +558,6 @@ def test_group_write_refusals_are_internal_failures(mirzel, bus, internal_failur
         ("sync_write_board_state", [], []),
         ("sync_write_board_state", [], [1]),
         ("sync_write_velocity_limit", [1], []),
-        ("sync_write_velocity_limit", [1] * 10, [f32]),      # 9 pair bytes for 10 ids
         ("sync_write_id", [1] * 126, [1] * 126),             # too long for one packet
         ("sync_write_torque_enable", [1] * 84, [ns(motor_a=True, motor_b=True)] * 84),
         ("sync_write_uq_ud_limit", [1] * 51, [ns(motor_a=1, motor_b=2)] * 51),

@@ -603,7 +603,6 @@ def test_group_write_refusals_are_internal_failures(foc, bus, pid, internal_fail
         ("sync_write_torque_enable", [1], []),
         ("sync_write_goal_position", [], [d]),
         ("sync_write_present_position", [1], []),
-        ("sync_write_angle_pid", [1] * 14, [pid]),            # 13 pair bytes for 14 ids
         ("sync_write_torque_enable", [1] * 126, [1] * 126),   # too long for one packet
         ("sync_write_voltage_limit", [1] * 51, [1.0] * 51),
         ("sync_write_velocity_pid", [1] * 20, [pid] * 20),

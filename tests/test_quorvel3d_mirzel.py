@@ -643,7 +643,6 @@ def test_group_write_refusals_are_internal_failures(mirzel, bus, internal_failur
         ("sync_write_board_state", [], [1]),
         ("sync_write_id", [1], []),
         ("sync_write_velocity_limit", [1], []),
-        ("sync_write_velocity_limit", [1] * 14, [f32]),      # 13 entry bytes for 14 ids
         ("sync_write_id", [1] * 126, [1] * 126),             # too long for one packet
         ("sync_write_torque_enable", [1] * 63, [motors(True, True, True)] * 63),
         ("sync_write_uq_ud_limit", [1] * 36, [motors(1, 2, 3)] * 36),

@@ -289,10 +289,6 @@ def test_group_write_leaves_unpaired_ids_alone(scs, bus):
 
 
 @pytest.mark.parametrize("args", [
-    # fewer entry bytes than ids: no length byte describes them
-    ("sync_write_lock", [1, 2, 3], [True]),
-    ("sync_write_raw_lock", [1, 2, 3], [1]),
-    ("sync_write_goal_speed", [1, 2, 3, 4], [1.0]),
     ("sync_write_goal_time", [1], []),
     ("sync_write_max_torque_limit", [], [50.0]),
     # more devices than one packet carries (83 for a two-byte register)

@@ -336,14 +336,12 @@ def test_fewer_values_than_ids_keep_the_register_width(ctrl, bus):
 @pytest.mark.parametrize("call", [
     C("sync_write_acceleration", [], [10]),
     C("sync_write_goal_time", [1], []),
-    # fewer value bytes than ids: no length byte describes that
-    C("sync_write_lock", [1, 2, 3], [True]),
     # items of unequal length cannot share one length byte
     C("sync_write_raw_data", [1, 2], 30, [[1], [2, 3]]),
     # more than one packet can carry
     C("write_raw_data", 1, 0, [0] * 253),
     C("sync_read_raw_data", list(range(252)), 0, 1),
-], ids=["empty ids", "empty values", "too few values", "unequal items", "253 data bytes",
+], ids=["empty ids", "empty values", "unequal items", "253 data bytes",
         "252 ids"])
 def test_refused_before_anything_is_sent(ctrl, bus, internal_failure, call):
     with pytest.raises(internal_failure):

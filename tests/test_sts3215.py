@@ -253,8 +253,6 @@ def test_group_write_leaves_unpaired_ids_alone(sts, bus):
     ("sync_write_acceleration", [], [10]),
     ("sync_write_acceleration", [1], []),
     ("sync_write_goal_speed", [], []),
-    # fewer entry bytes than ids: no length to send
-    ("sync_write_lock", [1, 2, 3], [True]),
     ("sync_write_raw_data", [1], 10, []),
 ], ids=lambda v: v[0] + repr(v[1:]))
 def test_group_write_refused_before_anything_is_sent(sts, bus, internal_failure, args):

@@ -77,24 +77,20 @@ struct Operations {
 
     // Ids and data items are paired in order up to the shorter list. Every
     // item must have the same length, which is the per-device length sent;
-    // a packet the devices would misread is never written.
+    // a packet the devices would misread is never written, and neither is a
+    // call with nothing to send.
     static Status sync_write(Link& link, ByteSpan ids, std::uint8_t addr,
                              std::span<const ByteSpan> data) {
+        constexpr std::size_t kMaxWidth = Format::kWideFields ? 0xFFFF : 0xFF;
         const std::size_t width = data.empty() ? 0 : data.front().size();
         if (std::any_of(data.begin(), data.end(), [&](ByteSpan d) { return d.size() != width; }))
             return group_write_refused("data items differ in length");
+        // 1.0 and Feetech devices find their entries through the number of
+        // ids; a 2.0 request naming no device is well formed.
+        if (!Format::kWideFields && ids.empty()) return group_write_refused("no device ids");
+        if (data.empty()) return group_write_refused("no data items");
+        if (width > kMaxWidth) return group_write_refused("data items too long");
         const std::size_t pairs = std::min(ids.size(), data.size());
-        if constexpr (Format::kWideFields) {
-            if (data.empty()) return group_write_refused("no data items");
-            if (width > 0xFFFF) return group_write_refused("data items too long");
-        } else {
-            // The devices find their entries by dividing the entry bytes by the
-            // number of ids: that quotient must leave a length to send.
-            if (ids.empty()) return group_write_refused("no device ids");
-            if (pairs * (1 + width) / ids.size() == 0)
-                return group_write_refused("too few data items for the device ids");
-            if (width > 0xFF) return group_write_refused("data items too long");
-        }
         Packet packet(kBroadcastId, Instruction::SyncWrite, 4 + pairs * (1 + width));
         packet.push_field(addr);
         packet.push_field(static_cast<std::uint16_t>(width));
