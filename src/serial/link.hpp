@@ -16,11 +16,13 @@ public:
     virtual ~Link() = default;
     // Bytes received and not read yet.
     virtual Result<std::uint32_t> bytes_waiting() = 0;
-    // Fill the whole buffer; each wait for input is bounded by the timeout.
+    // Fill the whole buffer; each wait for input ends one timeout after the
+    // last byte arrived, signals or not.
     virtual Status read_exactly(std::span<std::uint8_t> buffer) = 0;
-    // Write every byte; each wait for the line is bounded by the timeout.
+    // Write every byte; waits for room only on a full line, each wait ending
+    // one timeout after the line last took a byte, signals or not.
     virtual Status write_all_bytes(ByteSpan bytes) = 0;
-    // Sleep between two drain passes of the exchange.
+    // Sleep 5 ms between two drain passes of the exchange, signals or not.
     virtual void pause_5ms() = 0;
 };
 

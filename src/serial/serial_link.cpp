@@ -19,16 +19,94 @@ namespace {
 
 SerialError last_os_error() { return SerialError::os(errno); }
 
+constexpr long kNanosPerSecond = 1'000'000'000;
+constexpr time_t kMaxSeconds = std::numeric_limits<time_t>::max();
+
 timespec to_timespec(Duration d) {
     timespec ts{};
-    constexpr auto max_seconds = static_cast<std::uint64_t>(std::numeric_limits<time_t>::max());
+    constexpr auto max_seconds = static_cast<std::uint64_t>(kMaxSeconds);
     ts.tv_sec = static_cast<time_t>(d.seconds > max_seconds ? max_seconds : d.seconds);
     ts.tv_nsec = static_cast<long>(d.nanoseconds);
     return ts;
 }
 
+// The monotonic clock is read in user space (vDSO): no system call.
+timespec monotonic_now() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+// `from` + `span`, saturating at the largest representable time.
+timespec later(timespec from, timespec span) {
+    if (span.tv_sec > kMaxSeconds - from.tv_sec - 1) return {kMaxSeconds, kNanosPerSecond - 1};
+    timespec at{from.tv_sec + span.tv_sec, from.tv_nsec + span.tv_nsec};
+    if (at.tv_nsec >= kNanosPerSecond) {
+        ++at.tv_sec;
+        at.tv_nsec -= kNanosPerSecond;
+    }
+    return at;
+}
+
+// What is left from now until `deadline`; zero once it has passed.
+timespec left_until(timespec deadline) {
+    const timespec now = monotonic_now();
+    if (now.tv_sec > deadline.tv_sec ||
+        (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec)) {
+        return {0, 0};
+    }
+    timespec left{deadline.tv_sec - now.tv_sec, deadline.tv_nsec - now.tv_nsec};
+    if (left.tv_nsec < 0) {
+        --left.tv_sec;
+        left.tv_nsec += kNanosPerSecond;
+    }
+    return left;
+}
+
+bool is_zero(timespec t) { return t.tv_sec == 0 && t.tv_nsec == 0; }
+
+// Waits for the port to become ready, each wait ending one timeout after
+// the last progress however many signals interrupt it: an interrupted wait
+// resumes with only the time that remains. Several waits without progress
+// in between (the port said ready, the read or write found nothing) share
+// one deadline, so a port that keeps claiming readiness cannot spin for ever.
+class Waiter {
+public:
+    Waiter(int fd, Duration timeout) : fd_(fd), timeout_(to_timespec(timeout)) {}
+
+    // Input or room arrived: the next wait gets a whole timeout again.
+    void progressed() { started_ = false; }
+
+    Status wait(short events) {
+        timespec left = timeout_;
+        if (started_) {
+            left = left_until(deadline_);
+            if (is_zero(left)) return SerialError::timed_out();
+        } else {
+            deadline_ = later(monotonic_now(), timeout_);
+            started_ = true;
+        }
+        pollfd p{fd_, events, 0};
+        for (;;) {
+            const int r = ::ppoll(&p, 1, &left, nullptr);
+            if (r > 0) return {};
+            if (r == 0) return SerialError::timed_out();
+            if (errno != EINTR) return last_os_error();
+            left = left_until(deadline_);
+            if (is_zero(left)) return SerialError::timed_out();
+        }
+    }
+
+private:
+    int fd_;
+    timespec timeout_;
+    timespec deadline_{};
+    bool started_ = false;
+};
+
 // Undo the claim of exclusive use, then close; for failed opens and for the
-// destructor. Failures here are of no use to anybody and are ignored.
+// destructor in the opening process. Failures here are of no use to anybody
+// and are ignored.
 void release(int fd) {
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);
@@ -59,8 +137,8 @@ Status configure(int fd, std::uint32_t baudrate) {
     if (::ioctl(fd, TCGETS2, &back) != 0) return last_os_error();
     if (!same_flags(t, back)) return SerialError{SerialError::Kind::SettingsMismatch};
 
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return last_os_error();
+    // The descriptor stays non-blocking: a write takes what the line accepts
+    // and waits for room, bounded by the timeout, only when it is full.
 
     // 8N1, no parity checks, no software or hardware flow control.
     t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | CBAUD);
@@ -106,19 +184,27 @@ Result<SerialLink> SerialLink::open(const std::string& path, std::uint32_t baudr
         }
         return std::move(s).error();
     }
-    return SerialLink(fd, path, timeout);
+    return SerialLink(fd, path, timeout, ::getpid());
 }
 
-SerialLink::SerialLink(int fd, std::string path, Duration timeout)
-    : fd_(fd), path_(std::move(path)), timeout_(timeout) {}
+SerialLink::SerialLink(int fd, std::string path, Duration timeout, pid_t owner)
+    : fd_(fd), path_(std::move(path)), timeout_(timeout), owner_(owner) {}
 
 SerialLink::SerialLink(SerialLink&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), timeout_(other.timeout_) {
+    : fd_(other.fd_), path_(std::move(other.path_)), timeout_(other.timeout_),
+      owner_(other.owner_) {
     other.fd_ = -1;
 }
 
+// Exclusive mode belongs to the terminal, which a forked child shares with
+// the process that opened it: only that process switches it off again.
 SerialLink::~SerialLink() {
-    if (fd_ >= 0) release(fd_);
+    if (fd_ < 0) return;
+    if (::getpid() == owner_) {
+        release(fd_);
+    } else {
+        ::close(fd_);
+    }
 }
 
 Result<std::uint32_t> SerialLink::bytes_waiting() {
@@ -127,24 +213,15 @@ Result<std::uint32_t> SerialLink::bytes_waiting() {
     return static_cast<std::uint32_t>(n);
 }
 
-Status SerialLink::wait_for(short events) {
-    pollfd p{fd_, events, 0};
-    const timespec ts = to_timespec(timeout_);
-    for (;;) {
-        int r = ::ppoll(&p, 1, &ts, nullptr);
-        if (r > 0) return {};
-        if (r == 0) return SerialError::timed_out();
-        if (errno != EINTR) return last_os_error();
-    }
-}
-
 Status SerialLink::read_exactly(std::span<std::uint8_t> buffer) {
+    Waiter waiter(fd_, timeout_);
     std::size_t done = 0;
     while (done < buffer.size()) {
-        TARVIK_TRY(wait_for(POLLIN));
-        ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+        TARVIK_TRY(waiter.wait(POLLIN));
+        const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            waiter.progressed();
         } else if (n == 0) {
             return SerialError{SerialError::Kind::Closed};
         } else if (errno != EINTR && errno != EAGAIN) {
@@ -154,23 +231,28 @@ Status SerialLink::read_exactly(std::span<std::uint8_t> buffer) {
     return {};
 }
 
+// Writes first and waits only when the line is full; a line that drains,
+// however slowly, is no failure, one that takes nothing for a whole timeout is.
 Status SerialLink::write_all_bytes(ByteSpan bytes) {
+    Waiter waiter(fd_, timeout_);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        TARVIK_TRY(wait_for(POLLOUT));
-        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-            return last_os_error();
+            waiter.progressed();
+            continue;
         }
+        if (n < 0 && errno != EINTR && errno != EAGAIN) return last_os_error();
+        TARVIK_TRY(waiter.wait(POLLOUT));
     }
     return {};
 }
 
+// Sleeps until an absolute point, so signals neither stretch nor shorten it.
 void SerialLink::pause_5ms() {
-    timespec ts{0, 5'000'000};
-    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    const timespec until = later(monotonic_now(), {0, 5'000'000});
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
 

@@ -1,6 +1,8 @@
 // The POSIX serial port a controller owns.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -37,12 +39,12 @@ public:
     int fd() const { return fd_; }
 
 private:
-    SerialLink(int fd, std::string path, Duration timeout);
-    Status wait_for(short events);
+    SerialLink(int fd, std::string path, Duration timeout, pid_t owner);
 
     int fd_;
     std::string path_;
     Duration timeout_;
+    pid_t owner_;  // the process that opened the port and owns its exclusive mode
 };
 
 }  // namespace tarvik::serial

@@ -7,12 +7,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "fake_link.hpp"
@@ -210,6 +215,163 @@ TEST_F(PseudoTerminal, ARequestToASilentDeviceGoesOutAloneAndTimesOut) {
     ASSERT_TRUE(pinged.ok()) << pinged.error().text();
     EXPECT_FALSE(*pinged);
     EXPECT_EQ(hex(device_receives(16, 50ms)), "FF FF 01 02 01 FB");
+}
+
+// With `signals`, interrupts the process every millisecond with a signal
+// whose handler does nothing and does not restart system calls, as a control
+// loop's interval timer would; the handler stops the timer after `kSignals`,
+// so a wait that restarted with its whole timeout would still end, only far
+// too late. Without, a signal every second only ends a wait that would
+// otherwise never end.
+class Interrupter {
+public:
+    static constexpr int kSignals = 400;
+
+    explicit Interrupter(bool signals) {
+        fired = 0;
+        struct sigaction action{};
+        action.sa_handler = &on_signal;
+        ::sigemptyset(&action.sa_mask);
+        ::sigaction(SIGALRM, &action, &previous_);
+        if (signals) {
+            arm({0, 1000}, {0, 1000});
+        } else {
+            arm({1, 0}, {1, 0});
+        }
+    }
+    ~Interrupter() {
+        arm({0, 0}, {0, 0});
+        ::sigaction(SIGALRM, &previous_, nullptr);
+    }
+    Interrupter(const Interrupter&) = delete;
+
+    static inline std::atomic<int> fired{0};
+
+private:
+    static void arm(timeval first, timeval every) {
+        itimerval timer{every, first};
+        ::setitimer(ITIMER_REAL, &timer, nullptr);
+    }
+    static void on_signal(int) {
+        if (++fired >= kSignals) arm({0, 0}, {0, 0});
+    }
+
+    struct sigaction previous_{};
+};
+
+// One wait of the port, with what it must give and how long it may take.
+struct BoundedWait {
+    std::string name;
+    std::function<Status(SerialLink&, int master)> run;
+    std::string text;  // "" for success
+    std::chrono::milliseconds at_least;
+    std::chrono::milliseconds at_most;
+};
+
+class WaitsEndInTime : public PseudoTerminal,
+                       public ::testing::WithParamInterface<std::tuple<BoundedWait, bool>> {};
+
+TEST_P(WaitsEndInTime, WhateverSignalsArrive) {
+    const auto& [wait, signals] = GetParam();
+    auto link = open();
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    Status s;
+    Clock::duration elapsed{};
+    {
+        Interrupter interrupter(signals);
+        const auto start = Clock::now();
+        s = wait.run(*link, master_);
+        elapsed = Clock::now() - start;
+    }
+    EXPECT_EQ(Interrupter::fired.load() > 0, signals);
+    EXPECT_EQ(s.ok() ? "" : s.error().text(), wait.text);
+    EXPECT_GE(elapsed, wait.at_least);
+    EXPECT_LT(elapsed, wait.at_most);
+}
+
+// The port timeout is 30 ms; signals would stretch a wait that restarts with
+// the whole timeout to at least 400 ms.
+INSTANTIATE_TEST_SUITE_P(
+    Waits, WaitsEndInTime,
+    ::testing::Combine(
+        ::testing::Values(
+            BoundedWait{"read_from_a_silent_device",
+                        [](SerialLink& link, int) {
+                            Bytes buffer(7);
+                            return link.read_exactly(buffer);
+                        },
+                        "Operation timed out", 25ms, 200ms},
+            BoundedWait{"read_of_a_body_that_never_comes",
+                        [](SerialLink& link, int master) {
+                            const std::uint8_t head[] = {0xFF, 0xFF, 0x01};
+                            EXPECT_EQ(::write(master, head, sizeof head), 3);
+                            Bytes buffer(8);
+                            return link.read_exactly(buffer);
+                        },
+                        "Operation timed out", 25ms, 200ms},
+            BoundedWait{"write_to_a_line_nobody_drains",
+                        [](SerialLink& link, int) {
+                            const Bytes big(1 << 20, 0x55);
+                            return link.write_all_bytes(big);
+                        },
+                        "Operation timed out", 25ms, 200ms},
+            BoundedWait{"drain_pause",
+                        [](SerialLink& link, int) {
+                            link.pause_5ms();
+                            return Status{};
+                        },
+                        "", 5ms, 100ms}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::get<0>(info.param).name +
+               (std::get<1>(info.param) ? "_under_signals" : "_in_peace");
+    });
+
+TEST_F(PseudoTerminal, AWriteToASlowlyDrainingLineSucceeds) {
+    auto link = open();
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    // Far more than the pseudo-terminal buffers; the device takes 1 KiB
+    // every 2 ms, a pause well under the 30 ms timeout.
+    Bytes sent(256 * 1024);
+    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<std::uint8_t>(i * 7);
+    Bytes received;
+    std::thread device([&] {
+        const auto deadline = Clock::now() + 10s;
+        std::uint8_t chunk[1024];
+        while (received.size() < sent.size() && Clock::now() < deadline) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const ssize_t n = ::read(master_, chunk, sizeof chunk);
+            if (n <= 0) break;
+            received.insert(received.end(), chunk, chunk + n);
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    const Status s = link->write_all_bytes(sent);
+    device.join();
+    EXPECT_TRUE(s.ok()) << s.error().text();
+    EXPECT_EQ(received, sent);
+}
+
+TEST_F(PseudoTerminal, AForkedChildLeavesTheExclusiveModeAlone) {
+    auto link = open();
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        {
+            SerialLink inherited(std::move(*link));
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    int exclusive = 0;
+    ASSERT_EQ(::ioctl(link->fd(), TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1);
+    ASSERT_TRUE(link->write_all_bytes(Bytes{1, 2, 3}).ok());
+    EXPECT_EQ(device_receives(3), (Bytes{1, 2, 3}));
 }
 
 struct OpenFailure {
