@@ -15,7 +15,10 @@ imports cheap builtin modules so that a bus starts in a few tens of ms.
 
 Framings: "v1" and "feetech" share the FF FF id len instr params checksum
 layout; "v2" is FF FF FD 00 id lenL lenH instr params crcL crcH with
-CRC-16 (poly 0x8005, init 0, MSB first).
+CRC-16 (poly 0x8005, init 0, MSB first).  Like a real device, the v2 server
+unstuffs the requests it receives and stuffs its answers (an FD added after
+every FF FF FD from the instruction byte on); `requests()` gives the frames
+as they came over the wire.
 """
 
 import heapq
@@ -75,10 +78,28 @@ def v1_status(dev_id, params=b"", err=0):
     return v1_frame(dev_id, err, params)
 
 
+V2_HEADER = b"\xff\xff\xfd"
+
+
+def v2_stuff(data):
+    """`data` (instruction byte and parameters) as a v2 frame carries it: an
+    extra FD after every FF FF FD."""
+    return bytes(data).replace(V2_HEADER, V2_HEADER + b"\xfd")
+
+
+def v2_unstuff(data):
+    """The stuffed `data` with the extra FDs dropped, or None when an FF FF FD
+    in it lacks its FD (a real device would take it for a new header)."""
+    first, *rest = bytes(data).split(V2_HEADER)
+    if not all(part.startswith(b"\xfd") for part in rest):
+        return None
+    return first + b"".join(V2_HEADER + part[1:] for part in rest)
+
+
 def v2_frame(dev_id, instr, params=b""):
-    n = len(params) + 3
-    head = bytes([0xFF, 0xFF, 0xFD, 0x00, dev_id, n & 0xFF, n >> 8, instr])
-    frame = head + bytes(params)
+    body = v2_stuff(bytes([instr]) + bytes(params))
+    n = len(body) + 2
+    frame = bytes([0xFF, 0xFF, 0xFD, 0x00, dev_id, n & 0xFF, n >> 8]) + body
     return frame + struct.pack("<H", crc16(frame))
 
 
@@ -253,7 +274,10 @@ class _Server:
     # -- instructions
     def _handle(self, frame):
         if self.v2:
-            dev, instr, p = frame[4], frame[7], frame[8:-2]
+            body = v2_unstuff(frame[7:-2])
+            if body is None:
+                return
+            dev, instr, p = frame[4], body[0], body[1:]
         else:
             dev, instr, p = frame[2], frame[4], frame[5:-1]
         w = 2 if self.v2 else 1

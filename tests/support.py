@@ -9,7 +9,7 @@ import math
 import struct
 
 from conftest import TIMEOUT
-from simbus import PING
+from simbus import PING, v2_unstuff
 
 H = bytes.fromhex  # H("FF FF 01") == b"\xff\xff\x01"
 OUT_OF_RANGE = "out of range integral type conversion attempted"
@@ -223,8 +223,9 @@ def addr_len(addr, length):
 def sync_write_entries(frame):
     """The per-device length and the (id, data bytes) entries of a SyncWrite
     frame, in any of the three framings."""
-    if frame[:4] == b"\xff\xff\xfd\x00":  # 2.0: 16-bit address and length, CRC
-        width, params = frame[10] | frame[11] << 8, frame[12:-2]
+    if frame[:4] == b"\xff\xff\xfd\x00":  # 2.0: stuffed, 16-bit address and length, CRC
+        body = v2_unstuff(frame[7:-2])
+        width, params = body[3] | body[4] << 8, body[5:]
     else:
         width, params = frame[6], frame[7:-1]
     assert len(params) % (width + 1) == 0

@@ -663,6 +663,7 @@ def test_wrong_length_group_answer_is_found_after_every_answer(xl320, v2bus):
     ("sync_write_raw_data", [1, 2], 24, [[1, 2], []]),
     ("sync_write_raw_data", [1], 24, [b"\x00" * 65536]),
     ("write_raw_data", 1, 0, [0] * 65531),            # 65533 parameter bytes
+    ("write_raw_data", 1, 0, [0xFF, 0xFF, 0xFD] + [0] * 65527),  # 65533 once stuffed
     ("sync_read_raw_data", [1] * 65529, 0, 1),        # 65533 parameter bytes
     ("sync_write_raw_data", list(range(256)) * 128, 0, [b"\x00"] * 32768),  # 65540 bytes
 ])
@@ -676,6 +677,7 @@ def test_request_refused_before_anything_is_sent(
 
 @pytest.mark.parametrize("call, params_len", [
     (("write_raw_data", 1, 0, [0] * 65530), 65532),
+    (("write_raw_data", 1, 0, [0xFF, 0xFF, 0xFD] + [0] * 65526), 65532),  # one FD added
     (("sync_read_raw_data", [], 0, 1), 4),
     (("sync_write_raw_data", [7] * 21842, 0, [b"\x00\x00"] * 21842), 65530),
 ])

@@ -12,7 +12,7 @@ import tty
 import pytest
 
 from simbus import (BROADCAST, PING, READ, REBOOT, SYNC_READ, SYNC_WRITE, WRITE,
-                    crc16, v1_frame, v1_status, v2_frame, v2_status)
+                    crc16, v1_frame, v1_status, v2_frame, v2_status, v2_stuff, v2_unstuff)
 
 
 class Port:
@@ -80,9 +80,58 @@ FRAMINGS = ["v1", "v2", "feetech"]
     (v2_frame(1, READ, b"\x25\x00\x02\x00"), "FF FF FD 00 01 07 00 02 25 00 02 00 2D 95"),
     (v2_status(1), "FF FF FD 00 01 04 00 55 00 A1 0C"),
     (v2_status(1, b"\x06\x04\x26"), "FF FF FD 00 01 07 00 55 00 06 04 26 65 5D"),
+    (v2_frame(1, WRITE, bytes.fromhex("74 00 FF FF FD 00")),
+     "FF FF FD 00 01 0A 00 03 74 00 FF FF FD FD 00 21 E7"),
+    (v2_status(1, bytes.fromhex("FF FF FD FF")), "FF FF FD 00 01 09 00 55 00 FF FF FD FD FF DA 9E"),
+    (v1_frame(1, WRITE, bytes.fromhex("28 FF FF FD")), "FF FF 01 06 03 28 FF FF FD D2"),
 ])
 def test_frame_helpers_match_known_bytes(built, expected):
     assert built == bytes.fromhex(expected)
+
+
+@pytest.mark.parametrize("plain, stuffed", [
+    ("03 74 00 01", "03 74 00 01"),
+    ("03 FF FF FD 00", "03 FF FF FD FD 00"),
+    ("03 FF FF FD FF FF FD", "03 FF FF FD FD FF FF FD FD"),
+    ("03 FF FF FF FD", "03 FF FF FF FD FD"),
+    ("03 FF FF FD FD", "03 FF FF FD FD FD"),
+    ("FF FF FD", "FF FF FD FD"),
+])
+def test_v2_stuffing_and_its_undoing(plain, stuffed):
+    assert v2_stuff(bytes.fromhex(plain)) == bytes.fromhex(stuffed)
+    assert v2_unstuff(bytes.fromhex(stuffed)) == bytes.fromhex(plain)
+
+
+@pytest.mark.parametrize("received", ["03 FF FF FD 00", "03 FF FF FD", "FF FF FD FD FF FF FD"])
+def test_v2_header_without_its_fd_is_not_unstuffed(received):
+    assert v2_unstuff(bytes.fromhex(received)) is None
+
+
+def test_v2_device_unstuffs_requests_and_stuffs_answers(simbus, port):
+    bus = simbus("v2", devices=[1])
+    p = port(bus)
+    data = bytes.fromhex("FF FF FD FF FF FD")
+    write = bus.frame(1, WRITE, addr_only("v2", 40) + data)
+    assert write[5] == 13  # two added FDs counted
+    assert p.transact(write, len(bus.status(1))) == bus.status(1)
+    assert bus.memory(1, 40, 6) == data
+
+    answer = bytes.fromhex("FF FF FD 00 01 0C 00 55 00 FF FF FD FD FF FF FD FD 19 16")
+    assert p.transact(bus.frame(1, READ, addr_len("v2", 40, 6)), len(answer)) == answer
+    assert p.drain() == b""
+
+
+def test_v2_device_ignores_a_request_holding_a_bare_header(simbus, port):
+    bus = simbus("v2", devices=[1])
+    p = port(bus)
+    params = addr_only("v2", 40) + bytes.fromhex("FF FF FD 00")
+    n = len(params) + 3
+    head = bytes([0xFF, 0xFF, 0xFD, 0x00, 1, n, 0, WRITE]) + params
+    unstuffed = head + struct.pack("<H", crc16(head))
+    p.send(unstuffed)
+    assert p.drain() == b""
+    assert bus.memory(1, 40, 4) == bytes(4)
+    assert bus.requests() == [unstuffed]
 
 
 @pytest.mark.parametrize("framing", FRAMINGS)

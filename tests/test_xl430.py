@@ -174,6 +174,12 @@ SENT = [
     (("write_torque_enable", 1, 1), "FF FF FD 00 01 06 00 03 40 00 01 DB 66"),
     (("write_goal_position", 1, 2048), "FF FF FD 00 01 09 00 03 74 00 00 08 00 00 42 89"),
     (("write_homing_offset", 1, -1), "FF FF FD 00 01 09 00 03 14 00 FF FF FF FF AE 89"),
+    # an FD follows each FF FF FD; the length and the CRC count it
+    (("write_raw_data", 1, 116, [0xFF, 0xFF, 0xFD, 0x00]),
+     "FF FF FD 00 01 0A 00 03 74 00 FF FF FD FD 00 21 E7"),
+    (("write_homing_offset", 1, -131073), "FF FF FD 00 01 0A 00 03 14 00 FF FF FD FD FF 23 83"),
+    (("sync_write_raw_data", [1, 2], 116, [b"\xff\xff\xfd\xff", b"\x00\xff\xff\xfd"]),
+     "FF FF FD 00 FE 13 00 83 74 00 04 00 01 FF FF FD FD FF 02 00 FF FF FD FD FE 90"),
     (("read_indirect_address_1", 3), "FF FF FD 00 03 07 00 02 A8 00 02 00 1D 51"),
     (("sync_read_id", []), "FF FF FD 00 FE 07 00 82 07 00 01 00 01 F9"),
     (("sync_read_id", [1, 2]), "FF FF FD 00 FE 09 00 82 07 00 01 00 01 02 45 B6"),
@@ -228,6 +234,11 @@ EXCHANGES = [
      "FF FF FD 00 01 08 00 55 00 FF FF FF FF 96 38", [4294967295]),
     (("read_id", 1), v2_frame(1, READ, H("07 00 01 00")).hex(" "),
      v2_status(1, b"\x05").hex(" "), [5]),
+    # a stuffed answer: five parameter bytes on the wire, four once unstuffed
+    (("read_raw_data", 1, 116, 4), "FF FF FD 00 01 07 00 02 74 00 04 00 35 D5",
+     "FF FF FD 00 01 09 00 55 00 FF FF FD FD FF DA 9E", [0xFF, 0xFF, 0xFD, 0xFF]),
+    (("read_homing_offset", 1), "FF FF FD 00 01 07 00 02 14 00 04 00 24 D5",
+     "FF FF FD 00 01 09 00 55 00 FF FF FD FD FF DA 9E", [-131073]),
 ]
 
 
@@ -246,6 +257,30 @@ def test_group_reads_keep_the_order_of_the_answers(xl, bus):
     bus.misbehave(3, once=True, params=H("00 00 00 80"))
     bus.misbehave(1, once=True, params=H("FF FF FF FF"))
     assert xl.sync_read_homing_offset([3, 1]) == [-2147483648, -1]
+
+
+# Values whose bytes hold FF FF FD travel stuffed both ways and come back whole.
+@pytest.mark.parametrize("register, addr, value, stored", [
+    ("goal_position", 116, 0xFFFDFFFF, "FF FF FD FF"),   # -131073 steps as u32
+    ("homing_offset", 20, -131073, "FF FF FD FF"),
+    ("goal_velocity", 104, 0xFDFFFF00, "00 FF FF FD"),   # the run ends the parameters
+    ("profile_velocity", 112, 0xFDFFFFFF, "FF FF FF FD"),  # the run after a third FF
+])
+def test_values_holding_a_header_round_trip(xl, bus, register, addr, value, stored):
+    getattr(xl, "write_" + register)(1, value)
+    assert bus.memory(1, addr, len(H(stored))) == H(stored)
+    assert getattr(xl, "read_" + register)(1) == [value]
+    getattr(xl, "sync_write_" + register)([2, 3], [value, value])
+    assert getattr(xl, "sync_read_" + register)([3, 1, 2]) == [value] * 3
+
+
+def test_raw_data_holding_headers_comes_back_unstuffed(xl, bus):
+    stored = H("FF FF FD FF FF FD FD 00")
+    for dev in (1, 2):
+        bus.set_memory(dev, 224, stored)
+    assert xl.read_raw_data(1, 224, 8) == list(stored)
+    assert xl.sync_read_raw_data([2, 1], 224, 8) == [stored, stored]
+    assert xl.sync_read_raw_data([1], 226, 1) == [b"\xfd"]
 
 
 @pytest.mark.parametrize("call, params", [

@@ -34,11 +34,11 @@ Status drain_input(Link& link) {
 }
 
 // Drains stale input and writes the packet. A packet longer than its format
-// can describe is refused before anything is read or written.
+// can describe once stuffed is refused before anything is read or written.
 template <class Format>
 Status send_instruction_packet(Link& link, InstructionPacket<Format>& packet) {
     using Error = typename Format::ErrorKind;
-    if (!packet.fits()) return packet_too_long(packet.param_count(), Format::kMaxParams);
+    if (!packet.seal()) return packet_too_long(packet.param_count(), Format::kMaxParams);
     TARVIK_TRY(drain_input<Error>(link));
     if (!link.write_all_bytes(packet.to_bytes()).ok()) return Error::timeout();
     return {};

@@ -40,7 +40,53 @@ Result<StatusPacket> read_one_byte_status(Link& link, std::uint8_t expected_id) 
     return StatusPacket(expected_id, std::move(raw), 5, length - 2);
 }
 
+// True when bytes[i - 2 .. i] are FF FF FD; i is at least 2.
+bool header_ends_at(const std::vector<std::uint8_t>& bytes, std::size_t i) {
+    return bytes[i] == 0xFD && bytes[i - 1] == 0xFF && bytes[i - 2] == 0xFF;
+}
+
 }  // namespace
+
+// FF FF FD runs never overlap, and an FD added after one neither ends nor
+// starts another: the runs after stuffing are those before it. One scan
+// counts the FDs to add; when there are some, the bytes move back to front,
+// each up by the number of FDs still to add before it.
+void V2Format::stuff(std::vector<std::uint8_t>& f) {
+    const std::size_t first = kHead - 1;  // the instruction byte; the header does not count
+    std::size_t added = 0;
+    for (std::size_t i = first + 2; i < f.size(); ++i) added += header_ends_at(f, i);
+    if (added == 0) return;
+    std::size_t from = f.size();
+    f.resize(from + added);
+    std::size_t to = f.size();
+    // Invariant: to - from is the number of FDs still to add, so the bytes
+    // read (up to `from`) have not been overwritten yet.
+    while (added > 0) {
+        --from;
+        if (from >= first + 2 && header_ends_at(f, from)) {
+            f[--to] = 0xFD;
+            --added;
+        }
+        f[--to] = f[from];
+    }
+}
+
+std::size_t V2Format::unstuff(std::span<std::uint8_t> bytes) {
+    const std::size_t n = bytes.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n;) {
+        if (i + 3 < n && bytes[i] == 0xFF && bytes[i + 1] == 0xFF && bytes[i + 2] == 0xFD &&
+            bytes[i + 3] == 0xFD) {
+            bytes[kept++] = 0xFF;
+            bytes[kept++] = 0xFF;
+            bytes[kept++] = 0xFD;
+            i += 4;  // the added FD is dropped
+        } else {
+            bytes[kept++] = bytes[i++];
+        }
+    }
+    return kept;
+}
 
 template <>
 Result<StatusPacket> read_status_packet<V1Format>(Link& link, std::uint8_t expected_id) {
@@ -70,7 +116,12 @@ Result<StatusPacket> read_status_packet<V2Format>(Link& link, std::uint8_t expec
     if (raw[4] != expected_id) return Error::incorrect_id(raw[4], expected_id);
     if (raw[7] != 0x55) return Error::parsing();
     if (length < 4) return Error::parsing();
-    return StatusPacket(expected_id, std::move(raw), 9, length - 4);
+    // The checks above are made on the packet as received. Unstuffing (from
+    // the instruction byte to the CRC) only ever drops the fourth byte of an
+    // FF FF FD FD run, so the instruction and error bytes stay in place and
+    // only the parameters shrink: the length as unstuffed is still at least 4.
+    const std::size_t kept = V2Format::unstuff(std::span(raw).subspan(7, n - 9));
+    return StatusPacket(expected_id, std::move(raw), 9, kept - 2);
 }
 
 }  // namespace tarvik::bus

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/error.hpp"
@@ -69,6 +70,7 @@ struct OneByteFormat {
         f[2] = id;
         f[4] = static_cast<std::uint8_t>(ins);
     }
+    static void stuff(std::vector<std::uint8_t>&) {}  // these framings send bytes as they are
     static void finish(std::vector<std::uint8_t>& f) {
         f[3] = static_cast<std::uint8_t>(f.size() - kHead + 2);
         f.push_back(additive_checksum(ByteSpan(f).subspan(2)));
@@ -76,6 +78,10 @@ struct OneByteFormat {
 };
 
 // FF FF FD 00 id lenL lenH instr params... crcL crcH
+//
+// From the instruction byte on, the bytes are stuffed so that a device never
+// meets a header inside a packet: an extra FD follows every FF FF FD. The
+// length field counts the packet as sent and the CRC covers the stuffed bytes.
 struct V2Format {
     using ErrorKind = dynamixel_protocol::CommunicationErrorKind;
     static constexpr std::size_t kHead = 8;
@@ -93,6 +99,13 @@ struct V2Format {
         f[4] = id;
         f[7] = static_cast<std::uint8_t>(ins);
     }
+    // The frame's bytes from the instruction on (the end of the frame) are
+    // stuffed in place; nothing moves when they hold no FF FF FD.
+    static void stuff(std::vector<std::uint8_t>& f);
+    // Undoes the stuffing of `bytes` (the instruction byte onwards) in place:
+    // each FF FF FD FD becomes FF FF FD. Gives the unstuffed length.
+    static std::size_t unstuff(std::span<std::uint8_t> bytes);
+
     static void finish(std::vector<std::uint8_t>& f) {
         const std::size_t length = f.size() - kHead + 3;
         f[5] = static_cast<std::uint8_t>(length);
@@ -125,14 +138,22 @@ public:
         if constexpr (Format::kWideFields) push(static_cast<std::uint8_t>(v >> 8));
     }
 
+    // The parameter bytes as they go on the wire (stuffed, once sealed).
     std::size_t param_count() const { return frame_.size() - Format::kHead; }
-    bool fits() const { return param_count() <= Format::kMaxParams; }
 
-    // Completes the length field and the checksum; call once, on a packet that fits.
-    ByteSpan to_bytes() {
+    // Call once, after the last parameter: stuffs the bytes where the format
+    // asks for it, then completes the length field and the checksum. False,
+    // with the packet left unfinished, when the packet as sent is longer than
+    // its length field can describe; such a packet must not be sent.
+    bool seal() {
+        Format::stuff(frame_);
+        if (param_count() > Format::kMaxParams) return false;
         Format::finish(frame_);
-        return frame_;
+        return true;
     }
+
+    // The sealed frame.
+    ByteSpan to_bytes() const { return frame_; }
 
 private:
     std::vector<std::uint8_t> frame_;

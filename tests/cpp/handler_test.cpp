@@ -102,8 +102,12 @@ TEST_P(Operation, PingFailsWhenTheRequestCannotBeSent) {
 // ---------------------------------------------------------------------------
 // read and write
 
+// Under 2.0 the device stuffs FF FF FD (the `answer` helper does it too) and
+// the handler sees the parameters unstuffed; the other framings take the
+// bytes as they come.
 TEST_P(Operation, ReadReturnsTheParametersWhateverTheirCount) {
-    for (const Bytes& params : {Bytes{}, Bytes{0x11}, Bytes{0x11, 0x22, 0x33}}) {
+    for (const Bytes& params : {Bytes{}, Bytes{0x11}, Bytes{0x11, 0x22, 0x33},
+                                Bytes{0xFF, 0xFF, 0xFD, 0xFF}, Bytes{0xFF, 0xFF, 0xFD, 0xFD}}) {
         reply(answer(proto(), 1, params, 0x04));
         auto r = handler().read(link, 1, 36, 2);
         ASSERT_TRUE(r.ok()) << r.error().text();
@@ -151,6 +155,21 @@ TEST_P(Operation, SyncReadCollectsTheAnswersInOrder) {
     EXPECT_EQ(hex((*r)[0].params()), "10 11");
     EXPECT_EQ(hex((*r)[1].params()), "");
     EXPECT_EQ(hex((*r)[2].params()), "30");
+}
+
+TEST_P(Operation, SyncReadReadsEachAnswerToItsEnd) {
+    const Bytes runs = {0xFF, 0xFF, 0xFD, 0xFF, 0xFF, 0xFD};
+    Bytes replies = answer(proto(), 1, runs);
+    const Bytes second = answer(proto(), 2, {0x00, 0xFF, 0xFF, 0xFD});
+    replies.insert(replies.end(), second.begin(), second.end());
+    reply(replies);
+
+    auto r = handler().sync_read(link, {1, 2}, 36, 6);
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    ASSERT_EQ(r->size(), 2u);
+    EXPECT_EQ(hex((*r)[0].params()), hex(runs));
+    EXPECT_EQ(hex((*r)[1].params()), "00 FF FF FD");
+    EXPECT_TRUE(link.input.empty());
 }
 
 TEST_P(Operation, SyncReadStopsAtTheFirstSilentDevice) {

@@ -32,9 +32,21 @@ std::vector<WireCase> wire_cases() {
          "FF FF FD 00 01 07 00 02 25 00 02 00 2D 95"},
         {"write", Proto::V2, [](auto& h, auto& l) { (void)h.write(l, 1, 24, {1}); },
          "FF FF FD 00 01 06 00 03 18 00 01 38 E2"},
-        {"write_unstuffed", Proto::V2,
+        // an FD follows every FF FF FD; the length and the CRC count it
+        {"write_stuffed", Proto::V2,
+         [](auto& h, auto& l) { (void)h.write(l, 1, 116, {0xFF, 0xFF, 0xFD, 0x00}); },
+         "FF FF FD 00 01 0A 00 03 74 00 FF FF FD FD 00 21 E7"},
+        {"write_stuffed_at_the_end", Proto::V2,
          [](auto& h, auto& l) { (void)h.write(l, 1, 0x10, {0xFF, 0xFF, 0xFD}); },
-         "FF FF FD 00 01 08 00 03 10 00 FF FF FD 62 A3"},
+         "FF FF FD 00 01 09 00 03 10 00 FF FF FD FD A4 65"},
+        {"write_stuffed_twice", Proto::V2,
+         [](auto& h, auto& l) { (void)h.write(l, 1, 0x10, {0xFF, 0xFF, 0xFD, 0xFF, 0xFF, 0xFD}); },
+         "FF FF FD 00 01 0D 00 03 10 00 FF FF FD FD FF FF FD FD E1 BE"},
+        {"sync_write_stuffed", Proto::V2,
+         [](auto& h, auto& l) {
+             (void)h.sync_write(l, {1, 2}, 116, {{0xFF, 0xFF, 0xFD, 0xFF}, {0x00, 0xFF, 0xFF, 0xFD}});
+         },
+         "FF FF FD 00 FE 13 00 83 74 00 04 00 01 FF FF FD FD FF 02 00 FF FF FD FD FE 90"},
         {"factory_reset_keep_both", Proto::V2,
          [](auto& h, auto& l) { (void)h.factory_reset(l, 1, true, true); },
          "FF FF FD 00 01 04 00 06 02 AB E6"},
@@ -79,6 +91,9 @@ std::vector<WireCase> wire_cases() {
          "FF FF 01 04 02 38 02 BE"},
         {"write", Proto::Feetech, [](auto& h, auto& l) { (void)h.write(l, 1, 40, {1}); },
          "FF FF 01 04 03 28 01 CE"},
+        {"write_unstuffed", Proto::Feetech,
+         [](auto& h, auto& l) { (void)h.write(l, 1, 40, {0xFF, 0xFF, 0xFD}); },
+         "FF FF 01 06 03 28 FF FF FD D2"},
         {"reboot", Proto::Feetech, [](auto& h, auto& l) { (void)h.reboot(l, 1); },
          "FF FF 01 02 08 F4"},
         {"factory_reset", Proto::Feetech,
@@ -155,6 +170,88 @@ INSTANTIATE_TEST_SUITE_P(Framings, LongestPacket,
                          ::testing::Values(Proto::V1, Proto::V2, Proto::Feetech),
                          [](const auto& info) { return to_string(info.param); });
 
+// Under 2.0 the limit applies to the parameters as sent, stuffed.
+struct StuffedLimitCase {
+    std::string name;
+    std::size_t params;  // before stuffing: address (2 bytes) and data
+    bool with_run;       // the data holds one FF FF FD
+    std::string refusal;  // "" when the packet goes out
+};
+
+class StuffedLimit : public ::testing::TestWithParam<StuffedLimitCase> {};
+
+TEST_P(StuffedLimit, CountsTheAddedBytes) {
+    const StuffedLimitCase& c = GetParam();
+    Bytes data(c.params - 2, 0x00);
+    if (c.with_run) {
+        data[100] = 0xFF;
+        data[101] = 0xFF;
+        data[102] = 0xFD;
+    }
+    FakeLink link;
+    const Status s = Handler(Proto::V2).write(link, 1, 0, data);
+    if (!c.refusal.empty()) {
+        ASSERT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().is_internal_failure());
+        EXPECT_EQ(s.error().text(), c.refusal);
+        EXPECT_TRUE(link.calls.empty());
+        return;
+    }
+    ASSERT_EQ(link.written.size(), 65532u + 10);
+    EXPECT_EQ(link.written[5], 0xFF);
+    EXPECT_EQ(link.written[6], 0xFF);
+    if (c.with_run) {
+        EXPECT_EQ(hex(ByteSpan(link.written).subspan(109, 5)), "00 FF FF FD FD");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    V2, StuffedLimit,
+    ::testing::Values(
+        StuffedLimitCase{"longest_without_run", 65532, false, ""},
+        StuffedLimitCase{"one_short_with_run", 65531, true, ""},
+        StuffedLimitCase{"longest_with_run", 65532, true,
+                         "Request refused: 65533 parameter bytes do not fit in one packet "
+                         "(at most 65532)"}),
+    [](const auto& info) { return info.param.name; });
+
+// Stuffing of a frame and its undoing, from the instruction byte on. The
+// head before it is FF FF FD 00 FF FF FF: it never takes part in a run.
+struct StuffCase {
+    std::string name;
+    std::string plain;    // instruction byte and parameters
+    std::string stuffed;  // as they go on the wire
+};
+
+class Stuffing : public ::testing::TestWithParam<StuffCase> {};
+
+TEST_P(Stuffing, AddsAnFdAfterEachRunAndDropsItAgain) {
+    const StuffCase& c = GetParam();
+    const Bytes head = hex("FF FF FD 00 FF FF FF");
+    Bytes frame = head;
+    for (std::uint8_t b : hex(c.plain)) frame.push_back(b);
+    bus::V2Format::stuff(frame);
+    EXPECT_EQ(hex(ByteSpan(frame).first(head.size())), hex(head));
+    EXPECT_EQ(hex(ByteSpan(frame).subspan(head.size())), c.stuffed);
+
+    Bytes received = hex(c.stuffed);
+    const std::size_t kept = bus::V2Format::unstuff(received);
+    EXPECT_EQ(hex(ByteSpan(received).first(kept)), c.plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    V2, Stuffing,
+    ::testing::Values(StuffCase{"no_run", "03 74 00 FF FF 00 FD", "03 74 00 FF FF 00 FD"},
+                      StuffCase{"run_inside", "03 74 00 FF FF FD 00", "03 74 00 FF FF FD FD 00"},
+                      StuffCase{"run_at_the_end", "03 FF FF FD", "03 FF FF FD FD"},
+                      StuffCase{"two_runs", "03 FF FF FD FF FF FD", "03 FF FF FD FD FF FF FD FD"},
+                      StuffCase{"run_after_a_third_ff", "03 FF FF FF FD", "03 FF FF FF FD FD"},
+                      StuffCase{"run_followed_by_fd", "03 FF FF FD FD", "03 FF FF FD FD FD"},
+                      StuffCase{"run_from_the_first_byte", "FF FF FD", "FF FF FD FD"},
+                      // with the head's FF FF, an FD first would end a run
+                      StuffCase{"head_not_counted", "FD 00 FF FD", "FD 00 FF FD"}),
+    [](const auto& info) { return info.param.name; });
+
 // ---------------------------------------------------------------------------
 // Status readers: checks in order, the first failure wins.
 
@@ -223,6 +320,22 @@ std::vector<StatusCase> v2_status_cases() {
         {"bad_crc_before_id", "FF FF FD 00 01 04 00 55 00 A1 0D", 2, {}, "Checksum error"},
         {"bad_header", "FF FF FD 01 01 04 00 55 00 A1 0C", 1, {}, "Parsing error", 4},
         {"header_not_searched", "00 FF FF FD 00 01 04 00 55 00 A1 0C", 1, {}, "Parsing error", 5},
+        // stuffed replies: the CRC covers the bytes as received, the
+        // parameters are unstuffed
+        {"stuffed", "FF FF FD 00 01 09 00 55 00 FF FF FD FD FF DA 9E", 1, hex("FF FF FD FF"), ""},
+        {"stuffed_at_the_end", "FF FF FD 00 01 08 00 55 00 FF FF FD FD 9A 34", 1,
+         hex("FF FF FD"), ""},
+        {"stuffed_twice", "FF FF FD 00 01 0C 00 55 00 FF FF FD FD FF FF FD FD 19 16", 1,
+         hex("FF FF FD FF FF FD"), ""},
+        {"stuffed_from_the_error_byte", "FF FF FD 00 01 07 00 55 FF FF FD FD EC C9", 1,
+         hex("FF FD"), ""},
+        {"unstuffed_run_taken_as_is", "FF FF FD 00 01 07 00 55 00 FF FF FD C7 49", 1,
+         hex("FF FF FD"), ""},
+        // a CRC over the unstuffed bytes does not do
+        {"crc_over_unstuffed_bytes", "FF FF FD 00 01 08 00 55 00 FF FF FD FD C7 49", 1, {},
+         "Checksum error"},
+        {"stuffed_other_id", "FF FF FD 00 01 09 00 55 00 FF FF FD FD FF DA 9E", 2, {},
+         "Incorrect id (1 instead of 2)"},
         {"silent", "", 1, {}, kTimedOut},
         {"silent_after_5_bytes", "FF FF FD 00 01", 1, {}, kTimedOut},
         {"silent_in_body", "FF FF FD 00 01 07 00 55 00", 1, {}, kTimedOut},

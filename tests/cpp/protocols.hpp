@@ -71,14 +71,22 @@ private:
     Proto proto_;
 };
 
-// A valid status packet of the framing, as device `id` sends it.
+// A valid status packet of the framing, as device `id` sends it: under 2.0
+// an extra FD follows every FF FF FD from the 0x55 byte on.
 inline Bytes answer(Proto proto, std::uint8_t id, const Bytes& params, std::uint8_t error = 0) {
     Bytes f;
     if (proto == Proto::V2) {
-        const std::size_t length = params.size() + 4;
+        Bytes body{0x55, error};
+        for (std::uint8_t b : params) {
+            body.push_back(b);
+            const std::size_t n = body.size();
+            if (n >= 3 && body[n - 3] == 0xFF && body[n - 2] == 0xFF && body[n - 1] == 0xFD)
+                body.push_back(0xFD);
+        }
+        const std::size_t length = body.size() + 2;
         f = {0xFF, 0xFF, 0xFD, 0x00, id, static_cast<std::uint8_t>(length),
-             static_cast<std::uint8_t>(length >> 8), 0x55, error};
-        for (std::uint8_t b : params) f.push_back(b);
+             static_cast<std::uint8_t>(length >> 8)};
+        f.insert(f.end(), body.begin(), body.end());
         const std::uint16_t crc = bus::Crc16::of(f);
         f.push_back(static_cast<std::uint8_t>(crc));
         f.push_back(static_cast<std::uint8_t>(crc >> 8));
