@@ -3,8 +3,6 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include <string>
-
 #include "servo/boundary.hpp"
 #include "servo/models.hpp"
 
@@ -18,16 +16,15 @@ bool connect_logging() {
     if (g_logging != nullptr) return true;
     g_logging = PyImport_ImportModule("logging");
     if (g_logging != nullptr) return true;
-    PyObject* cause = PyErr_GetRaisedException();
-    PyObject* text = cause != nullptr ? PyObject_Str(cause) : nullptr;
-    std::string message = "Failed to initialize python logging";
-    if (text != nullptr) {
-        if (const char* s = PyUnicode_AsUTF8(text)) message += std::string(": ") + s;
-        Py_DECREF(text);
-    }
+    tarvik::servo::Ref cause(PyErr_GetRaisedException());
+    tarvik::servo::Ref text(cause ? PyObject_Str(cause.get()) : nullptr);
     PyErr_Clear();
-    Py_XDECREF(cause);
-    tarvik::servo::raise_internal_failure(message);
+    if (!text) {
+        tarvik::servo::raise_internal_failure("Failed to initialize python logging");
+    } else {
+        PyErr_Format(tarvik::servo::internal_failure_type(),
+                     "Failed to initialize python logging: %U", text.get());
+    }
     return false;
 }
 
@@ -58,15 +55,17 @@ int add_class(PyObject* module, const tarvik::servo::ClassEntry& entry) {
 }
 
 int module_exec(PyObject* module) {
-    if (!PyModule_Check(module)) {
-        PyErr_SetString(PyExc_TypeError, "module_exec expects a module object");
-        return -1;
-    }
-    if (!tarvik::servo::create_internal_failure_type()) return -1;
-    if (!connect_logging()) return -1;
-    for (const auto& entry : tarvik::servo::kClasses)
-        if (entry.type != nullptr && add_class(module, entry) < 0) return -1;
-    return 0;
+    return tarvik::servo::guarded(-1, [&] {
+        if (!PyModule_Check(module)) {
+            PyErr_SetString(PyExc_TypeError, "module_exec expects a module object");
+            return -1;
+        }
+        if (!tarvik::servo::create_internal_failure_type()) return -1;
+        if (!connect_logging()) return -1;
+        for (const auto& entry : tarvik::servo::kClasses)
+            if (entry.type != nullptr && add_class(module, entry) < 0) return -1;
+        return 0;
+    });
 }
 
 PyModuleDef_Slot module_slots[] = {

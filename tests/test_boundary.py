@@ -5,8 +5,12 @@ and how a call copes with a misbehaving line."""
 
 import gc
 import inspect
+import json
 import logging
 import math
+import os
+import subprocess
+import sys
 import threading
 import time
 
@@ -17,13 +21,51 @@ import tarvik
 from conftest import TIMEOUT
 from simbus import (FACTORY_RESET, PING, READ, REBOOT, SYNC_READ, SYNC_WRITE, WRITE,
                     v2_frame, v2_status)
-from support import FIXED, H, OUT_OF_RANGE, Index, Real, addr_len
+from support import FIXED, H, OUT_OF_RANGE, Index, Real, addr_len, call_id
 
 XL = tarvik.Xl320PyController
 
 
 class IdList(list):
     pass
+
+
+class Iterates(list):
+    """A list whose iteration gives other elements than it stores."""
+
+    def __init__(self, stored, iterated):
+        super().__init__(stored)
+        self.iterated = iterated
+
+    def __iter__(self):
+        return iter(self.iterated)
+
+
+class IterationFails(list):
+    """A list whose iterator gives its elements, then raises LookupError."""
+
+    def __iter__(self):
+        yield from list.__iter__(self)
+        raise LookupError("iteration stopped here")
+
+
+class Raises:
+    """An integer-like object whose __index__ raises `error`."""
+
+    def __init__(self, error):
+        self.error = error
+
+    def __index__(self):
+        raise self.error
+
+
+class TypeErrorSubclass(TypeError):
+    pass
+
+
+# Lowering RLIMIT_AS does not mix with an address sanitizer's shadow memory.
+skip_under_asan = pytest.mark.skipif(bool(os.environ.get("TARVIK_ASAN")),
+                                     reason="address-space limits do not work under ASan")
 
 
 # ================================================================ constructor
@@ -245,6 +287,28 @@ def test_id_beyond_a_c_long_keeps_the_interpreters_overflow(xl320, untouched):
     untouched(xl320)
 
 
+@pytest.mark.parametrize("call", [
+    lambda ctrl, v: ctrl.ping(v),
+    lambda ctrl, v: ctrl.write_led(1, v),
+    lambda ctrl, v: ctrl.read_raw_data(1, 0, v),
+    lambda ctrl, v: XL("p", v, 1),
+], ids=["id", "value", "length", "baudrate"])
+@pytest.mark.parametrize("error", [TypeError, TypeErrorSubclass])
+def test_only_an_exact_type_error_gets_the_argument_prefix(xl320, untouched, call, error):
+    raised = error("no index here")
+    with pytest.raises(TypeError) as excinfo:
+        call(xl320, Raises(raised))
+    if error is TypeError:
+        assert type(excinfo.value) is TypeError
+        assert str(excinfo.value).startswith("argument '")
+        assert str(excinfo.value).endswith("': no index here")
+        assert excinfo.value.__cause__ is raised
+    else:
+        assert excinfo.value is raised
+        assert excinfo.value.__cause__ is None
+    untouched(xl320)
+
+
 @pytest.mark.parametrize("value", [1.0, "1", None, b"\x01", [1], numpy.float64(1.0)])
 def test_type_error_of_a_whole_argument_is_prefixed_and_keeps_its_cause(
         xl320, untouched, value):
@@ -388,6 +452,43 @@ def test_list_subclasses_and_integer_like_elements_are_accepted(xl320, v2bus):
     assert frames[1] == v2_frame(0xFE, SYNC_WRITE, H("19 00 01 00 01 03 01 00"))
     assert v2bus.memory(1, 25, 1) == b"\x00"  # the second entry for id 1 wins
     assert v2bus.memory(3, 25, 1) == b"\x09"
+
+
+@pytest.mark.parametrize("call", [
+    ("sync_read_led", Iterates([9, 9, 9], [1, 2])),
+    ("sync_read_raw_data", Iterates([9], [2, 3]), 24, 2),
+    ("sync_write_led", Iterates([9], [1, 2]), Iterates([0, 0, 0], [1, 5])),
+    ("sync_write_goal_position", [1, 2], Iterates([0], [300, 400])),
+    ("sync_write_raw_data", Iterates([], [1, 2]), 24, Iterates([b"\x00"], [b"\x07", [8]])),
+    ("sync_write_raw_data", [1, 2], 24, Iterates([b"\x00"] * 3, [b"\x07\x01", (8, 2)])),
+    ("write_raw_data", 1, 24, Iterates([0, 0], [7, 8, 9])),
+], ids=call_id)
+def test_list_subclass_is_walked_by_its_iterator(xl320, v2bus, call):
+    # The same call with plain lists of what the subclass iterates gives the
+    # same frame and result.
+    plain = [list(a) if isinstance(a, list) else a for a in call[1:]]
+    expected = getattr(xl320, call[0])(*plain)
+    [expected_frame] = v2bus.requests(wait_for=1)
+    v2bus.clear()
+    assert getattr(xl320, call[0])(*call[1:]) == expected
+    assert v2bus.requests(wait_for=1) == [expected_frame]
+
+
+@pytest.mark.parametrize("call", [
+    ("sync_read_led", IterationFails([1, 2])),
+    ("sync_read_raw_data", IterationFails([]), 0, 1),
+    ("sync_write_led", IterationFails([1]), [1]),
+    ("sync_write_led", [1], IterationFails([1, 1])),
+    ("sync_write_raw_data", IterationFails([1]), 24, [b"\x01"]),
+    ("sync_write_raw_data", [1], 24, IterationFails([b"\x01"])),
+    ("write_raw_data", 1, 24, IterationFails([1, 2])),
+], ids=call_id)
+def test_error_of_a_list_subclass_iterator_passes_unchanged(xl320, untouched, call):
+    with pytest.raises(LookupError) as excinfo:
+        getattr(xl320, call[0])(*call[1:])
+    assert type(excinfo.value) is LookupError
+    assert excinfo.value.args == ("iteration stopped here",)
+    untouched(xl320)
 
 
 def test_list_changed_by_an_element_conversion(xl320, v2bus):
@@ -722,3 +823,157 @@ def test_the_module_logs_nothing(xl320, caplog):
     with pytest.raises(RuntimeError):
         xl320.read_led(9)
     assert caplog.records == []
+
+
+# ================================================================ requests too long for a packet
+
+def refused(params, most):
+    return f"Request refused: {params} parameter bytes do not fit in one packet (at most {most})"
+
+
+@pytest.mark.parametrize("call, message", [
+    (("sync_read_raw_data", [1] * 65529, 0, 1), refused(65533, 65532)),
+    (("sync_read_led", Iterates([1], [1] * 65529)), refused(65533, 65532)),
+    (("write_raw_data", 1, 0, [0] * 65531), refused(65533, 65532)),
+    (("write_raw_data", 1, 0, Iterates([], [0] * 70000)), refused(70002, 65532)),
+    (("sync_write_led", [1] * 32765, [0] * 32765), refused(65534, 65532)),
+    (("sync_write_goal_position", [1] * 21843, [0] * 30000), refused(65533, 65532)),
+    (("sync_write_raw_data", list(range(256)) * 128, 0, [b"\x00"] * 32768), refused(65540, 65532)),
+    # a refusal that comes before the length check stays that refusal, even
+    # where its cause lies past what a packet holds
+    (("sync_write_raw_data", [1] * 40000, 0, [b"\x00"] * 39999 + [b"\x00\x00"]),
+     "Group write refused: data items differ in length"),
+], ids=call_id)
+def test_too_long_request_is_refused_as_the_bus_core_refuses_it(
+        xl320, untouched, internal_failure, call, message):
+    with pytest.raises(internal_failure) as excinfo:
+        getattr(xl320, call[0])(*call[1:])
+    assert excinfo.value.args == (message,)
+    untouched(xl320)
+
+
+@pytest.mark.parametrize("call, error", [
+    (("sync_read_led", [1] * 70000 + ["x"]), TypeError),
+    (("sync_read_raw_data", Iterates([], [1] * 70000 + [256]), 0, 1), OverflowError),
+    (("write_raw_data", 1, 0, [0] * 70000 + [None]), TypeError),
+    (("sync_write_led", [1] * 40000, [0] * 40000 + [1.5]), TypeError),
+    (("sync_write_led", [1] * 40000 + [-1], [0] * 40000), OverflowError),
+    (("sync_write_raw_data", [1] * 40000, 0, [b"\x00"] * 40000 + ["x"]), TypeError),
+], ids=call_id)
+def test_elements_of_a_too_long_list_are_still_checked_first(xl320, untouched, call, error):
+    with pytest.raises(error) as excinfo:
+        getattr(xl320, call[0])(*call[1:])
+    assert type(excinfo.value) is error
+    untouched(xl320)
+
+
+@pytest.mark.parametrize("cls, framing, most", [
+    ("AxPyController", "v1", 253),
+    ("Sts3215PyController", "feetech", 253),
+    ("Xl320PyController", "v2", 65532),
+])
+def test_group_read_of_more_ids_than_fit(simbus, internal_failure, cls, framing, most):
+    bus = simbus(framing, devices=(1,))
+    ctrl = getattr(tarvik, cls)(bus.path, 1_000_000, TIMEOUT)
+    fit = most - (4 if framing == "v2" else 2)
+    with pytest.raises(internal_failure) as excinfo:
+        ctrl.sync_read_raw_data([1] * (fit + 1), 0, 1)
+    assert excinfo.value.args == (refused(most + 1, most),)
+    assert ctrl.ping(1) is True
+    assert bus.requests(wait_for=1) == [bus.frame(1, PING)]
+
+
+# ================================================================ C++ failures under a memory limit
+
+# Runs one call in a fresh interpreter whose address space is limited to what
+# it uses once the arguments are built, plus HEADROOM; then lifts the limit
+# and checks the controller. Prints a JSON report.
+MEMORY_SCRIPT = r"""
+import json, resource, sys, tarvik
+
+path, method, args, headroom = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+ctrl = tarvik.Xl320PyController(path, 1_000_000, 0.25)
+args = eval(args)
+
+def address_space():
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[0]) * resource.getpagesize()
+
+soft, hard = resource.getrlimit(resource.RLIMIT_AS)
+resource.setrlimit(resource.RLIMIT_AS, (address_space() + headroom, hard))
+try:
+    getattr(ctrl, method)(*args)
+    outcome = None
+except BaseException as e:
+    outcome = [type(e).__name__, str(e)]
+resource.setrlimit(resource.RLIMIT_AS, (soft, hard))
+del args
+print(json.dumps({"outcome": outcome, "ping": ctrl.ping(1),
+                  "again": getattr(ctrl, method)(*eval(sys.argv[5]))}))
+"""
+
+
+def run_limited(bus, method, args, headroom_mb, small_args):
+    result = subprocess.run(
+        [sys.executable, "-c", MEMORY_SCRIPT, bus.path, method, args,
+         str(headroom_mb << 20), small_args],
+        capture_output=True, text=True, timeout=60)
+    assert result.returncode == 0, result.stderr  # a C++ exception would abort (SIGABRT)
+    return json.loads(result.stdout)
+
+
+@skip_under_asan
+def test_group_read_too_long_for_a_packet_allocates_nothing_for_it(v2bus):
+    # Storing and answering 50 million ids would take far more than the limit.
+    report = run_limited(v2bus, "sync_read_present_position", "([1] * 50_000_000,)", 16, "([1],)")
+    assert report == {"outcome": ["InternalFailure", refused(50_000_004, 65532)],
+                      "ping": True, "again": [0]}
+    assert v2bus.requests(wait_for=2) == [
+        v2bus.frame(1, PING), v2_frame(0xFE, SYNC_READ, H("25 00 02 00 01"))]
+
+
+@skip_under_asan
+@pytest.mark.parametrize("method, args, headroom_mb, small", [
+    # the values of a legal 2.0 group write (two ids, four million surplus values)
+    ("sync_write_goal_position", "([1, 2], [0] * 4_000_000)", 8, "([1], [7])"),
+    # ... enough room to convert them, not to pack them under the lock
+    ("sync_write_goal_position", "([1, 2], [0] * 2_000_000)", 24, "([1], [7])"),
+    ("sync_write_raw_data", "([1], 30, [b'\\x00\\x00'] * 4_000_000)", 8, "([1], 30, [b'\\x07\\x00'])"),
+])
+def test_allocation_failure_is_a_memory_error_and_the_controller_goes_on(
+        v2bus, method, args, headroom_mb, small):
+    report = run_limited(v2bus, method, args, headroom_mb, small)
+    assert report["outcome"][0] == "MemoryError"
+    assert report["ping"] is True and report["again"] is None
+    frames = v2bus.requests(wait_for=2)
+    assert frames[0] == v2bus.frame(1, PING) and len(frames) == 2
+    assert v2bus.memory(1, 30, 2) == H("07 00")
+
+
+# ================================================================ the classes
+
+CLASSES = [getattr(tarvik, name) for name in tarvik.__all__]
+
+
+def test_thirteen_classes():
+    assert len(CLASSES) == 13
+
+
+@pytest.mark.parametrize("cls", CLASSES, ids=lambda c: c.__name__)
+def test_class_takes_attributes_its_instances_do_not(v2bus, cls):
+    original = cls.ping
+    cls.ping = lambda self, id: f"mocked {id}"
+    cls.added = 5
+    try:
+        ctrl = cls(v2bus.path, 1_000_000, TIMEOUT)
+        assert ctrl.ping(3) == "mocked 3" and ctrl.added == 5
+        with pytest.raises(AttributeError):
+            ctrl.extra = 1
+        with pytest.raises(AttributeError):
+            ctrl.ping = None
+    finally:
+        cls.ping = original
+        del cls.added
+    assert not hasattr(cls, "added") and cls.ping is original
+    with pytest.raises(TypeError):
+        type("Sub", (cls,), {})

@@ -76,7 +76,7 @@ def test_class_shape(name):
     assert not cls.__doc__
     assert list(inspect.signature(cls).parameters) == ["serial_port", "baudrate", "timeout"]
     with pytest.raises(TypeError):
-        cls.extra = 1  # immutable type
+        type("Sub", (cls,), {})  # no subclasses (attributes of the class: test_boundary.py)
     own = {n for n in vars(cls) if not n.startswith("__")}
     assert own == {n for n in dir(cls) if not n.startswith("_")}
     assert {"__new__", "__doc__"} <= set(vars(cls))

@@ -1,7 +1,11 @@
 #include "servo/boundary.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "servo/conversion/conversion.hpp"
 
@@ -28,10 +32,16 @@ PyObject* raise_error(const OperationError& error) {
 }
 
 // "argument 'x': " before the message of a TypeError raised while converting
-// a whole argument; the original error becomes the new one's cause.
+// a whole argument; the original error becomes the new one's cause. Only an
+// exception of exactly that type is rewritten: a subclass, like any other
+// error, passes unchanged.
 void prefix_type_error(const char* name) {
-    if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;
     PyObject* original = PyErr_GetRaisedException();
+    if (original == nullptr) return;
+    if (!Py_IS_TYPE(original, reinterpret_cast<PyTypeObject*>(PyExc_TypeError))) {
+        PyErr_SetRaisedException(original);
+        return;
+    }
     PyObject* prefixed = PyUnicode_FromFormat("argument '%s': %S", name, original);
     if (prefixed == nullptr) {
         Py_DECREF(original);
@@ -273,27 +283,51 @@ bool arg_list(PyObject* o, const char* name) {
     return false;
 }
 
-// The elements of a list, front to back; conversion errors pass unchanged.
-// The list may change while its elements convert (their __index__ is Python
-// code), so each element is fetched with its own reference.
+// The elements of a list argument, front to back, each handed to
+// `convert(item, index)` until one fails; conversion errors pass unchanged.
+// Returns the number of elements, or -1 with an exception set. An exact list
+// is read by index: it may change while its elements convert (their
+// __index__ is Python code), so each element is fetched with its own
+// reference. A subclass is walked through its iterator, which may give other
+// elements than its storage holds; the iterator's errors pass unchanged.
 template <class F>
-bool for_each_item(PyObject* list, F&& convert) {
-    for (Py_ssize_t i = 0; i < PyList_Size(list); ++i) {
-        PyObject* item = PyList_GetItemRef(list, i);
-        if (item == nullptr) return false;
-        const bool ok = convert(item);
-        Py_DECREF(item);
-        if (!ok) return false;
+Py_ssize_t for_each_item(PyObject* list, F&& convert) {
+    Py_ssize_t n = 0;
+    if (PyList_CheckExact(list)) {
+        for (; n < PyList_GET_SIZE(list); ++n) {
+            Ref item(PyList_GetItemRef(list, n));
+            if (!item || !convert(item.get(), static_cast<std::size_t>(n))) return -1;
+        }
+        return n;
     }
-    return true;
+    Ref iterator(PyObject_GetIter(list));
+    if (!iterator) return -1;
+    for (;; ++n) {
+        Ref item(PyIter_Next(iterator.get()));
+        if (!item) return PyErr_Occurred() ? -1 : n;
+        if (!convert(item.get(), static_cast<std::size_t>(n))) return -1;
+    }
 }
 
-bool list_u8(PyObject* list, std::vector<std::uint8_t>& out) {
-    out.reserve(static_cast<std::size_t>(PyList_GET_SIZE(list)));
-    return for_each_item(list, [&](PyObject* item) {
+// Room for what a list argument will give: its length for an exact list
+// (a subclass may iterate to any number), never more than `keep`.
+std::size_t expected_items(PyObject* list, std::size_t keep) {
+    if (!PyList_CheckExact(list)) return 0;
+    return std::min(static_cast<std::size_t>(PyList_GET_SIZE(list)), keep);
+}
+
+constexpr std::size_t kKeepAll = SIZE_MAX;
+
+// The elements of a list of bytes (ids, data), every one converted and the
+// first `keep` of them stored. Elements past what any packet can carry are
+// checked all the same, so a request refused as too long reports the same
+// element errors as any other, but nothing is stored for them.
+Py_ssize_t list_u8(PyObject* list, std::vector<std::uint8_t>& out, std::size_t keep = kKeepAll) {
+    out.reserve(expected_items(list, keep));
+    return for_each_item(list, [&](PyObject* item, std::size_t i) {
         std::uint8_t b;
         if (!to_u8(item, b)) return false;
-        out.push_back(b);
+        if (i < keep) out.push_back(b);
         return true;
     });
 }
@@ -456,9 +490,24 @@ bool create_internal_failure_type() {
 
 PyObject* internal_failure_type() { return g_internal_failure; }
 
-void raise_internal_failure(const std::string& message) {
+void raise_internal_failure(const std::string& message) { raise_internal_failure(message.c_str()); }
+
+void raise_internal_failure(const char* message) {
     PyErr_SetString(g_internal_failure != nullptr ? g_internal_failure : PyExc_SystemError,
-                    message.c_str());
+                    message);
+}
+
+void raise_cpp_exception() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& e) {
+        PyErr_Format(g_internal_failure != nullptr ? g_internal_failure : PyExc_SystemError,
+                     "An internal error happened: %s", e.what());
+    } catch (...) {
+        raise_internal_failure("An internal error happened");
+    }
 }
 
 void build_class_record(const ModelDef& model, ClassRecord& record,
@@ -498,23 +547,22 @@ bool parse_open_args(const ClassRecord& record, PyObject* args, PyObject* kwargs
     PyObject* const* positional = &PyTuple_GET_ITEM(args, 0);
     const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
     std::vector<PyObject*> kw_values;
-    PyObject* kwnames = nullptr;
+    Ref kwnames;
     if (kwargs != nullptr && PyDict_GET_SIZE(kwargs) > 0) {
-        kwnames = PyTuple_New(PyDict_GET_SIZE(kwargs));
-        if (kwnames == nullptr) return false;
+        kw_values.reserve(static_cast<std::size_t>(PyDict_GET_SIZE(kwargs)));
+        kwnames.reset(PyTuple_New(PyDict_GET_SIZE(kwargs)));
+        if (!kwnames) return false;
         Py_ssize_t pos = 0, k = 0;
         PyObject *key, *value;
         while (PyDict_Next(kwargs, &pos, &key, &value)) {
-            PyTuple_SET_ITEM(kwnames, k++, Py_NewRef(key));
+            PyTuple_SET_ITEM(kwnames.get(), k++, Py_NewRef(key));
             kw_values.push_back(value);
         }
     }
     PyObject* bound[3];
-    const bool ok = bind(record.new_name, Signature{kNewParams, 3}, positional, nargs, kwnames,
-                         [&](Py_ssize_t k) { return kw_values[static_cast<std::size_t>(k)]; },
-                         bound);
-    Py_XDECREF(kwnames);
-    if (!ok) return false;
+    if (!bind(record.new_name, Signature{kNewParams, 3}, positional, nargs, kwnames.get(),
+              [&](Py_ssize_t k) { return kw_values[static_cast<std::size_t>(k)]; }, bound))
+        return false;
 
     if (!PyUnicode_Check(bound[0])) {
         not_an_instance(bound[0], "str");
@@ -560,24 +608,83 @@ bool open_port(const OpenArgs& args, std::optional<serial::SerialLink>& port) {
 
 namespace {
 
-// Holds the instance's lock for one bus transaction.
-class LockGuard {
-public:
-    explicit LockGuard(PyMutex& m) : m_(m) { PyMutex_Lock(&m_); }
-    ~LockGuard() { PyMutex_Unlock(&m_); }
-    LockGuard(const LockGuard&) = delete;
-    LockGuard& operator=(const LockGuard&) = delete;
-
-private:
-    PyMutex& m_;
-};
+// Holds the instance's lock for one bus transaction, released on every way
+// out, a C++ exception included.
+using LockGuard = MutexGuard;
 
 template <class Handler>
 struct Call {
     ControllerObject<Handler>* self;
     Handler& handler() { return self->controller.handler; }
     serial::SerialLink& port() { return self->controller.port; }
+    // Runs `f` given the operations of the handler's framing, for their sizes.
+    template <class F>
+    auto ops(F&& f) {
+        return handler().dispatch(std::forward<F>(f));
+    }
 };
+
+// ---------------------------------------------------------------------------
+// Requests too long for a packet: the lists of a call are converted before
+// anything is sent, and a request whose lists make it longer than any packet
+// of the framing is refused with the bus core's own refusal, after every
+// element has been checked but without storing more elements than a packet
+// could carry. (Stuffing on the wire only makes a packet longer, so a request
+// refused here would be refused when sent.)
+
+// The parameter bytes of a request that carries a list byte for byte.
+constexpr auto sync_read_size = []<class Ops>(Ops, std::size_t ids) {
+    return Ops::sync_read_params(ids);
+};
+constexpr auto write_size = []<class Ops>(Ops, std::size_t data) { return Ops::write_params(data); };
+
+// Converts a list that the request carries byte for byte (the ids of a group
+// read, the data of a write); `size(ops, n)` is the request's parameter
+// bytes with n of them.
+template <class Handler, class Size>
+bool carried_list(Call<Handler> c, PyObject* list, std::vector<std::uint8_t>& out, Size size) {
+    return c.ops([&]<class Ops>(Ops ops) {
+        const Py_ssize_t n = list_u8(list, out, Ops::kMaxParams - size(ops, 0));
+        if (n < 0) return false;
+        const Status fits = Ops::fits(size(ops, static_cast<std::size_t>(n)));
+        if (!fits.ok()) raise_error(fits.error());
+        return fits.ok();
+    });
+}
+
+// The ids of a group write. At most one more is stored than any packet can
+// pair with entries: the handler then still sees that there are more ids
+// than the entries pair with, which is all a surplus of ids changes.
+template <class Handler>
+Py_ssize_t group_write_ids(Call<Handler> c, PyObject* list, std::vector<std::uint8_t>& ids) {
+    return list_u8(list, ids, c.ops([]<class Ops>(Ops) { return Ops::most_sync_write_pairs(0) + 1; }));
+}
+
+// How many entries of `width` bytes a group write to `ids` devices stores:
+// all when the ids already bound the pairs to what fits (surplus entries are
+// converted as ever), else one more than fits, which makes the request too
+// long to send.
+template <class Handler>
+std::size_t group_write_entries_kept(Call<Handler> c, std::size_t ids, std::size_t width) {
+    const std::size_t most =
+        c.ops([&]<class Ops>(Ops) { return Ops::most_sync_write_pairs(width); });
+    return ids <= most ? kKeepAll : most + 1;
+}
+
+// The refusal of a group write that had entries beyond what fits, as the
+// handler would give it for the full lists.
+template <class Handler>
+PyObject* refuse_group_write(Call<Handler> c, std::size_t ids, std::size_t items,
+                             std::size_t width, bool uniform) {
+    const Status refusal = c.ops([&]<class Ops>(Ops) {
+        return Ops::sync_write_refusal(ids, items, width, uniform);
+    });
+    if (refusal.ok()) {
+        raise_internal_failure("A group write too long to send was not refused");
+        return nullptr;
+    }
+    return raise_error(refusal.error());
+}
 
 // The kind of the values a register method exchanges with Python.
 const ValueKind& user_kind(const MethodEntry& m) {
@@ -646,7 +753,7 @@ PyObject* call_register(Call<Handler> c, const MethodEntry& m, PyObject** a) {
         case Op::SyncRead: {
             if (!arg_list(a[0], "ids")) return nullptr;
             std::vector<std::uint8_t> ids;
-            if (!list_u8(a[0], ids)) return nullptr;
+            if (!carried_list(c, a[0], ids, sync_read_size)) return nullptr;
             std::vector<Num> values(ids.size() * nfields);
             Status status;
             {
@@ -666,15 +773,23 @@ PyObject* call_register(Call<Handler> c, const MethodEntry& m, PyObject** a) {
         case Op::SyncWrite: {
             if (!arg_list(a[0], "ids") || !arg_list(a[1], "values")) return nullptr;
             std::vector<std::uint8_t> ids;
-            if (!list_u8(a[0], ids)) return nullptr;
+            const Py_ssize_t id_count = group_write_ids(c, a[0], ids);
+            if (id_count < 0) return nullptr;
+            const std::size_t keep =
+                group_write_entries_kept(c, static_cast<std::size_t>(id_count), width);
             std::vector<Num> values;
-            values.reserve(static_cast<std::size_t>(PyList_GET_SIZE(a[1])) * nfields);
-            const bool converted = for_each_item(a[1], [&](PyObject* item) {
+            values.reserve(expected_items(a[1], keep) * nfields);
+            std::array<Num, kMaxFields> checked_only;
+            const Py_ssize_t given = for_each_item(a[1], [&](PyObject* item, std::size_t i) {
+                if (i >= keep) return kind.from_py(kind, item, checked_only.data());
                 const std::size_t at = values.size();
                 values.resize(at + nfields);
                 return kind.from_py(kind, item, &values[at]);
             });
-            if (!converted) return nullptr;
+            if (given < 0) return nullptr;
+            if (static_cast<std::size_t>(given) > keep)
+                return refuse_group_write(c, static_cast<std::size_t>(id_count),
+                                          static_cast<std::size_t>(given), width, true);
             const std::size_t count = values.size() / nfields;
             Status status;
             {
@@ -748,7 +863,7 @@ PyObject* call_fixed(Call<Handler> c, const MethodEntry& m, PyObject** a) {
             std::uint8_t id, addr;
             std::vector<std::uint8_t> data;
             if (!arg_u8(a[0], "id", id) || !arg_u8(a[1], "addr", addr) ||
-                !arg_list(a[2], "data") || !list_u8(a[2], data))
+                !arg_list(a[2], "data") || !carried_list(c, a[2], data, write_size))
                 return nullptr;
             Status status;
             {
@@ -762,7 +877,7 @@ PyObject* call_fixed(Call<Handler> c, const MethodEntry& m, PyObject** a) {
             std::uint8_t addr, length;
             std::vector<std::uint8_t> ids;
             if (!arg_list(a[0], "ids") || !arg_u8(a[1], "addr", addr) ||
-                !arg_u8(a[2], "length", length) || !list_u8(a[0], ids))
+                !arg_u8(a[2], "length", length) || !carried_list(c, a[0], ids, sync_read_size))
                 return nullptr;
             Result<std::vector<bus::StatusPacket>> answers = InternalFailure{};
             {
@@ -787,17 +902,39 @@ PyObject* call_fixed(Call<Handler> c, const MethodEntry& m, PyObject** a) {
         case Op::SyncWriteRawData: {
             std::uint8_t addr;
             std::vector<std::uint8_t> ids;
-            if (!arg_list(a[0], "ids") || !arg_u8(a[1], "addr", addr) || !arg_list(a[2], "data") ||
-                !list_u8(a[0], ids))
+            if (!arg_list(a[0], "ids") || !arg_u8(a[1], "addr", addr) || !arg_list(a[2], "data"))
                 return nullptr;
-            std::vector<std::uint8_t> flat;
+            const Py_ssize_t id_count = group_write_ids(c, a[0], ids);
+            if (id_count < 0) return nullptr;
+            // The first item's length is the per-device length; it decides how
+            // many items can be stored.
+            std::vector<std::uint8_t> flat, checked_only;
             std::vector<std::size_t> ends;
-            const bool converted = for_each_item(a[2], [&](PyObject* item) {
-                if (!byte_sequence(item, flat)) return false;
-                ends.push_back(flat.size());
+            std::size_t width = 0, keep = kKeepAll;
+            bool uniform = true;
+            const Py_ssize_t given = for_each_item(a[2], [&](PyObject* item, std::size_t i) {
+                std::size_t length;
+                if (i < keep) {
+                    const std::size_t start = flat.size();
+                    if (!byte_sequence(item, flat)) return false;
+                    ends.push_back(flat.size());
+                    length = flat.size() - start;
+                } else {
+                    checked_only.clear();
+                    if (!byte_sequence(item, checked_only)) return false;
+                    length = checked_only.size();
+                }
+                if (i == 0) {
+                    width = length;
+                    keep = group_write_entries_kept(c, static_cast<std::size_t>(id_count), width);
+                }
+                uniform = uniform && length == width;
                 return true;
             });
-            if (!converted) return nullptr;
+            if (given < 0) return nullptr;
+            if (static_cast<std::size_t>(given) > keep)
+                return refuse_group_write(c, static_cast<std::size_t>(id_count),
+                                          static_cast<std::size_t>(given), width, uniform);
             std::vector<ByteSpan> items(ends.size());
             for (std::size_t i = 0, start = 0; i < ends.size(); start = ends[i], ++i)
                 items[i] = ByteSpan(flat.data() + start, ends[i] - start);
@@ -820,11 +957,13 @@ PyObject* call_fixed(Call<Handler> c, const MethodEntry& m, PyObject** a) {
 template <class Handler>
 PyObject* invoke(PyObject* self, const MethodEntry& method, PyObject* const* args, Py_ssize_t nargs,
                  PyObject* kwnames) {
-    PyObject* bound[3];
-    if (!bind_fast(method, args, nargs, kwnames, bound)) return nullptr;
-    Call<Handler> call{reinterpret_cast<ControllerObject<Handler>*>(self)};
-    return method.reg != nullptr ? call_register(call, method, bound)
-                                 : call_fixed(call, method, bound);
+    return guarded<PyObject*>(nullptr, [&]() -> PyObject* {
+        PyObject* bound[3];
+        if (!bind_fast(method, args, nargs, kwnames, bound)) return nullptr;
+        Call<Handler> call{reinterpret_cast<ControllerObject<Handler>*>(self)};
+        return method.reg != nullptr ? call_register(call, method, bound)
+                                     : call_fixed(call, method, bound);
+    });
 }
 
 template PyObject* invoke<dynamixel_protocol::DynamixelProtocolHandler>(

@@ -178,6 +178,55 @@ void build_class_record(const ModelDef& model, ClassRecord& record,
 PyObject* internal_failure_type();
 bool create_internal_failure_type();
 void raise_internal_failure(const std::string& message);
+// The same without building a C++ string, for paths that must not throw.
+void raise_internal_failure(const char* message);
+
+// ---------------------------------------------------------------------------
+// C++ exceptions at the Python boundary.
+
+// Runs `body`, the whole work of a C function that CPython calls, so that no
+// C++ exception reaches the interpreter: std::bad_alloc becomes MemoryError,
+// any other exception the internal failure. `failed` is what the function
+// returns with a Python exception set. Whatever `body` holds must be owned
+// by objects that release it on unwinding (Ref, MutexGuard).
+void raise_cpp_exception();  // call only inside a catch block
+template <class R, class F>
+R guarded(R failed, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        raise_cpp_exception();
+    }
+    return failed;
+}
+
+// One owned reference, released when the scope is left by any path.
+class Ref {
+public:
+    explicit Ref(PyObject* o = nullptr) : o_(o) {}
+    ~Ref() { Py_XDECREF(o_); }
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    PyObject* get() const { return o_; }
+    PyObject* release() { return std::exchange(o_, nullptr); }
+    void reset(PyObject* o) { Py_XDECREF(std::exchange(o_, o)); }
+    explicit operator bool() const { return o_ != nullptr; }
+
+private:
+    PyObject* o_;
+};
+
+// Holds a PyMutex for one scope.
+class MutexGuard {
+public:
+    explicit MutexGuard(PyMutex& m) : m_(m) { PyMutex_Lock(&m_); }
+    ~MutexGuard() { PyMutex_Unlock(&m_); }
+    MutexGuard(const MutexGuard&) = delete;
+    MutexGuard& operator=(const MutexGuard&) = delete;
+
+private:
+    PyMutex& m_;
+};
 
 // ---------------------------------------------------------------------------
 // Instances.
@@ -259,16 +308,20 @@ struct ControllerClass {
         make_functions(std::make_index_sequence<kMethods>{});
 
     static PyObject* tp_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
-        OpenArgs open_args;
-        if (!parse_open_args(record(), args, kwargs, open_args)) return nullptr;
-        std::optional<serial::SerialLink> port;
-        if (!open_port(open_args, port)) return nullptr;
-        PyObject* self = type->tp_alloc(type, 0);
-        if (self == nullptr) return nullptr;
-        auto* obj = reinterpret_cast<Object*>(self);
-        obj->lock = PyMutex{};
-        new (&obj->controller) Controller<Handler>{make_handler<Handler>(M.bus), std::move(*port)};
-        return self;
+        return guarded<PyObject*>(nullptr, [&]() -> PyObject* {
+            // Everything that may throw happens before the object exists.
+            OpenArgs open_args;
+            if (!parse_open_args(record(), args, kwargs, open_args)) return nullptr;
+            std::optional<serial::SerialLink> port;
+            if (!open_port(open_args, port)) return nullptr;
+            PyObject* self = type->tp_alloc(type, 0);
+            if (self == nullptr) return nullptr;
+            auto* obj = reinterpret_cast<Object*>(self);
+            obj->lock = PyMutex{};
+            static_assert(std::is_nothrow_move_constructible_v<serial::SerialLink>);
+            new (&obj->controller) Controller<Handler>{make_handler<Handler>(M.bus), std::move(*port)};
+            return self;
+        });
     }
 
     static void tp_dealloc(PyObject* self) {
@@ -281,10 +334,8 @@ struct ControllerClass {
 
     // The class object, created on first use and kept for the process.
     static PyObject* type() {
-        PyMutex_Lock(&creating);
-        PyObject* result = type_object != nullptr ? Py_NewRef(type_object) : create();
-        PyMutex_Unlock(&creating);
-        return result;
+        MutexGuard guard(creating);
+        return type_object != nullptr ? Py_NewRef(type_object) : create();
     }
 
 private:
@@ -304,7 +355,10 @@ private:
             rec.full_name.c_str(),
             static_cast<int>(sizeof(Object)),
             0,
-            Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE,
+            // Not immutable: users may set attributes on the class (to mock a
+            // method, say). Instances have no attributes and the class no
+            // subclasses.
+            Py_TPFLAGS_DEFAULT,
             slots,
         };
         PyObject* t = PyType_FromSpec(&spec);

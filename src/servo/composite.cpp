@@ -23,7 +23,7 @@ PyType_Spec pid_spec = {
 
 // The model's Pid class (borrowed), or null with the internal failure raised.
 PyTypeObject* pid_type(PidClass& cls) {
-    PyMutex_Lock(&cls.creating);
+    MutexGuard guard(cls.creating);
     if (cls.type == nullptr) {
         cls.type = PyType_FromSpec(&pid_spec);
         if (cls.type == nullptr) {
@@ -31,7 +31,6 @@ PyTypeObject* pid_type(PidClass& cls) {
             raise_internal_failure("Failed to create the Pid class");
         }
     }
-    PyMutex_Unlock(&cls.creating);
     return reinterpret_cast<PyTypeObject*>(cls.type);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "protocols.hpp"
 
@@ -299,6 +300,74 @@ INSTANTIATE_TEST_SUITE_P(Handlers, SyncWrite, ::testing::ValuesIn(sync_write_cas
                          [](const auto& info) {
                              return to_string(info.param.proto) + "_" + info.param.name;
                          });
+
+// ---------------------------------------------------------------------------
+// Request sizes known before a packet is built: the most that fits is sent
+// with exactly that many parameter bytes, one more is refused as the sizes say.
+
+template <class F>
+auto with_ops(Proto proto, F f) {
+    if (proto == Proto::Feetech) return f(bus::Operations<bus::FeetechFormat>{});
+    if (proto == Proto::V1) return f(bus::Operations<bus::V1Format>{});
+    return f(bus::Operations<bus::V2Format>{});
+}
+
+class RequestSizes : public ::testing::TestWithParam<Proto> {
+protected:
+    std::size_t framing_bytes() const { return GetParam() == Proto::V2 ? 10 : 6; }
+    Status refusal_of(std::size_t params) const {
+        return with_ops(GetParam(), [&]<class Ops>(Ops) { return Ops::fits(params); });
+    }
+};
+
+TEST_P(RequestSizes, GroupReadAndWrite) {
+    const auto [most_ids, most_bytes, read_params, write_params] =
+        with_ops(GetParam(), []<class Ops>(Ops) {
+            return std::array{Ops::most_sync_read_ids(), Ops::most_write_bytes(),
+                              Ops::sync_read_params(Ops::most_sync_read_ids()),
+                              Ops::write_params(Ops::most_write_bytes())};
+        });
+    const std::size_t most = GetParam() == Proto::V2 ? 65532 : 253;
+    EXPECT_EQ(read_params, most);
+    EXPECT_EQ(write_params, most);
+    EXPECT_TRUE(refusal_of(most).ok());
+    ASSERT_FALSE(refusal_of(most + 1).ok());
+    for (std::size_t extra : {0, 1}) {
+        FakeLink read_link, write_link;
+        (void)Handler(GetParam()).sync_read(read_link, Bytes(most_ids + extra, 1), 0, 1);
+        const Status written = Handler(GetParam()).write(write_link, 1, 0, Bytes(most_bytes + extra, 0));
+        EXPECT_EQ(read_link.written.size(), extra ? 0 : most + framing_bytes());
+        EXPECT_EQ(write_link.written.size(), extra ? 0 : most + framing_bytes());
+        if (extra) {
+            EXPECT_EQ(written.error().text(), refusal_of(most + 1).error().text());
+        }
+    }
+}
+
+TEST_P(RequestSizes, GroupWriteOfEachWidth) {
+    for (std::size_t width : {0, 1, 4, 60}) {
+        const std::size_t pairs = with_ops(
+            GetParam(), [&]<class Ops>(Ops) { return Ops::most_sync_write_pairs(width); });
+        for (std::size_t n : {pairs, pairs + 1}) {
+            const Bytes ids(n, 1);
+            const std::vector<Bytes> data(n, Bytes(width, 0));
+            FakeLink link;
+            const Status sent = Handler(GetParam()).sync_write(link, ids, 30, data);
+            const Status sizes = with_ops(GetParam(), [&]<class Ops>(Ops) {
+                return Ops::sync_write_refusal(n, n, width, true);
+            });
+            EXPECT_EQ(sent.ok(), sizes.ok()) << width << " " << n;
+            if (n == pairs) {
+                EXPECT_TRUE(sent.ok()) << width << " " << sent.error().text();
+            } else if (n > pairs) {
+                EXPECT_TRUE(link.written.empty());
+                EXPECT_EQ(sent.error().text(), sizes.error().text());
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, RequestSizes, kAllFramings, framing_name);
 
 }  // namespace
 }  // namespace tarvik::testing
