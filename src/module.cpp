@@ -89,4 +89,4 @@ PyModuleDef module_def = {
 
 }  // namespace
 
-extern "C" PyMODINIT_FUNC PyInit_tarvik() { return PyModuleDef_Init(&module_def); }
+PyMODINIT_FUNC PyInit_tarvik() { return PyModuleDef_Init(&module_def); }
