@@ -88,4 +88,4 @@ PyModuleDef module_def = {
 
 }  // namespace
 
-extern "C" PyMODINIT_FUNC PyInit_tarvik() { return PyModuleDef_Init(&module_def); }
+PyMODINIT_FUNC PyInit_tarvik() { return PyModuleDef_Init(&module_def); }

@@ -1,6 +1,16 @@
+import os
+
 import pytest
 
 from simbus import SimBus
+
+# The sanitized run (tools/test_sanitized.sh) sets TARVIK_ASAN=1. Its runtime
+# reserves terabytes of address space up front, so a test that lowers
+# RLIMIT_AS or otherwise counts on the ordinary memory layout is marked
+# `@needs_plain_memory` and skipped there.
+UNDER_ASAN = os.environ.get("TARVIK_ASAN") == "1"
+needs_plain_memory = pytest.mark.skipif(
+    UNDER_ASAN, reason="needs the ordinary memory layout, not the sanitizer's")
 
 
 @pytest.fixture

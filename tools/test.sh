@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
-# Runs every test: the C++ unit tests of the bus core, then the Python tests
-# of the installed module against a simulated bus.
+# Runs every test, in three stages; any failure, sanitizer report or fuzzer
+# finding fails the run:
+#   1. the ordinary build: the C++ unit tests of the bus core (ctest), then
+#      the Python tests of the installed module against a simulated bus (pytest);
+#   2. both suites again, built with AddressSanitizer and
+#      UndefinedBehaviorSanitizer (tools/test_sanitized.sh);
+#   3. the status-reader fuzzer for 60 seconds (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ ! -f /usr/include/gtest/gtest.h ]; then
+# GoogleTest, and clang with its sanitizer and fuzzer runtimes, from Debian.
+packages=(libgtest-dev clang libclang-rt-14-dev)
+if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libgtest-dev >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${packages[@]}" >/dev/null
 fi
+
+nproc="$(nproc)"
+export CMAKE_BUILD_PARALLEL_LEVEL=$(( nproc < 4 ? nproc : 4 ))
 bash tools/setup.sh
 .venv/bin/python -m pip install -q cmake ninja
+export PATH="$PWD/.venv/bin:$PATH"
 
-PATH="$PWD/.venv/bin:$PATH"
+stage() { echo; echo "=== $1 ($SECONDS s so far)"; }
+
+stage "ordinary build: ctest, pytest"
 cmake -S . -B build/cpp -G Ninja -DTARVIK_BUILD_MODULE=OFF -DTARVIK_BUILD_TESTS=ON >/dev/null
 cmake --build build/cpp
 (cd build/cpp && ctest --output-on-failure)
-
 .venv/bin/python -m pytest -q tests
+
+stage "sanitized build: ctest, pytest"
+bash tools/test_sanitized.sh
+
+stage "status-reader fuzzer"
+bash tools/fuzz.sh 60
+
+stage "all passed"

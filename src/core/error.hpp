@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -58,7 +59,11 @@ struct ConversionRangeError {
     std::int64_t value;
     std::int64_t min;
     std::int64_t max;
-    friend bool operator==(const ConversionRangeError&, const ConversionRangeError&) = default;
+    // Equal names are equal texts: two copies of one literal need not share an address.
+    friend bool operator==(const ConversionRangeError& a, const ConversionRangeError& b) {
+        return std::string_view(a.what) == std::string_view(b.what) && a.value == b.value &&
+               a.min == b.min && a.max == b.max;
+    }
 };
 }  // namespace servo::conversion
 

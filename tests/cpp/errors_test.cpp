@@ -78,5 +78,14 @@ TEST(OperationError, KeepsTheFamiliesApart) {
     EXPECT_FALSE(e.is(DxlError::timeout()));
 }
 
+TEST(ConversionRangeError, ComparesTheNameByText) {
+    // Two buffers holding one text: equal wherever each copy lives.
+    char name[] = "offset";
+    const ConversionRangeError stored{"offset", 5000, -4095, 4095};
+    EXPECT_TRUE(OperationError(stored).is(ConversionRangeError{name, 5000, -4095, 4095}));
+    EXPECT_FALSE(OperationError(stored).is(ConversionRangeError{"offse", 5000, -4095, 4095}));
+    EXPECT_FALSE(OperationError(stored).is(ConversionRangeError{name, 5001, -4095, 4095}));
+}
+
 }  // namespace
 }  // namespace tarvik
