@@ -8,7 +8,6 @@ import inspect
 import json
 import logging
 import math
-import os
 import subprocess
 import sys
 import threading
@@ -18,7 +17,7 @@ import numpy
 import pytest
 import tarvik
 
-from conftest import TIMEOUT
+from conftest import TIMEOUT, needs_plain_memory
 from simbus import (FACTORY_RESET, PING, READ, REBOOT, SYNC_READ, SYNC_WRITE, WRITE,
                     v2_frame, v2_status)
 from support import FIXED, H, OUT_OF_RANGE, Index, Real, addr_len, call_id
@@ -61,11 +60,6 @@ class Raises:
 
 class TypeErrorSubclass(TypeError):
     pass
-
-
-# Lowering RLIMIT_AS does not mix with an address sanitizer's shadow memory.
-skip_under_asan = pytest.mark.skipif(bool(os.environ.get("TARVIK_ASAN")),
-                                     reason="address-space limits do not work under ASan")
 
 
 # ================================================================ constructor
@@ -922,7 +916,7 @@ def run_limited(bus, method, args, headroom_mb, small_args):
     return json.loads(result.stdout)
 
 
-@skip_under_asan
+@needs_plain_memory
 def test_group_read_too_long_for_a_packet_allocates_nothing_for_it(v2bus):
     # Storing and answering 50 million ids would take far more than the limit.
     report = run_limited(v2bus, "sync_read_present_position", "([1] * 50_000_000,)", 16, "([1],)")
@@ -932,7 +926,7 @@ def test_group_read_too_long_for_a_packet_allocates_nothing_for_it(v2bus):
         v2bus.frame(1, PING), v2_frame(0xFE, SYNC_READ, H("25 00 02 00 01"))]
 
 
-@skip_under_asan
+@needs_plain_memory
 @pytest.mark.parametrize("method, args, headroom_mb, small", [
     # the values of a legal 2.0 group write (two ids, four million surplus values)
     ("sync_write_goal_position", "([1, 2], [0] * 4_000_000)", 8, "([1], [7])"),
