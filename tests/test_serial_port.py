@@ -126,6 +126,9 @@ def open_descriptors():
     return len(os.listdir("/proc/self/fd"))
 
 
+# The suite's watchdog (conftest.py) is a thread of its own: the child, which
+# only frees its copy and leaves, takes none of its locks.
+@pytest.mark.filterwarnings("ignore:This process .* is multi-threaded:DeprecationWarning")
 def test_a_forked_child_leaves_the_exclusive_mode_alone(v2bus):
     ctrl = tarvik.Xl320PyController(v2bus.path, 1_000_000, TIMEOUT)
     pid = os.fork()
