@@ -12,6 +12,7 @@ import time
 import pytest
 import tarvik
 
+from conftest import TIMEOUT
 from servo_models import (FLAGS, MODELS, MX, NOT_FLAGS, READ_PATTERN, REFUSED, WRITE_PATTERN, as_bytes, bus,
                           ctrl, integer_values, kept, method_of, run)  # noqa: F401 - fixtures
 from simbus import FACTORY_RESET, READ, SYNC_READ, SYNC_WRITE, WRITE
@@ -386,7 +387,7 @@ def test_group_write_to_absent_servos_returns_at_once(model, ctrl, bus):
     for _ in range(5):
         assert run(ctrl, model.absent_write) is None
     assert len(bus.requests(wait_for=5)) == 5
-    assert time.monotonic() - start < 0.5
+    assert time.monotonic() - start < 4 * TIMEOUT  # waiting for answers would take 5 timeouts
 
 
 # ================================================================ refused before the bus

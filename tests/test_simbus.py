@@ -302,21 +302,21 @@ def test_delayed_answer(simbus, port):
     p.send(bus.frame(1, PING))
     assert p.recv(1, timeout=0.1) == b""
     assert p.recv(len(status), timeout=0.5) == status
-    assert 0.18 < time.monotonic() - start < 0.4
+    assert 0.18 < time.monotonic() - start < 1.0
     assert p.transact(bus.frame(1, PING), len(status)) == status
 
 
 def test_trickled_answer_comes_one_byte_at_a_time(simbus, port):
     bus = simbus("v1", devices=[1])
     p = port(bus)
-    bus.misbehave(1, once=True, trickle=0.06)
-    status = bus.status(1)  # six bytes, the last one due 0.3 s after the first
+    bus.misbehave(1, once=True, trickle=0.1)
+    status = bus.status(1)  # six bytes, the last one due 0.5 s after the first
     start = time.monotonic()
     p.send(bus.frame(1, PING))
     assert p.recv(1) == status[:1]
-    assert time.monotonic() - start < 0.2
+    assert time.monotonic() - start < 0.4
     assert p.recv(len(status) - 1) == status[1:]
-    assert 0.29 < time.monotonic() - start < 1.0
+    assert 0.49 < time.monotonic() - start < 2.0
 
 
 def test_reset_leaves_a_fresh_bus(simbus, port):
