@@ -44,9 +44,14 @@ int add_class(PyObject* module, const tarvik::servo::ClassEntry& entry) {
             return -1;
         }
     }
+    if (!PyList_Check(all)) {
+        PyErr_Format(PyExc_TypeError, "__all__ must be a list, not '%T'", all);
+        Py_DECREF(all);
+        Py_DECREF(type);
+        return -1;
+    }
     PyObject* name = PyUnicode_FromString(entry.name);
-    int rc = name != nullptr && PyList_Check(all) ? PyList_Append(all, name) : -1;
-    if (rc == 0 && !PyList_Check(all)) rc = -1;
+    int rc = name != nullptr ? PyList_Append(all, name) : -1;
     Py_XDECREF(name);
     Py_DECREF(all);
     if (rc == 0) rc = PyModule_AddObjectRef(module, entry.name, type);

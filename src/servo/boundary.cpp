@@ -20,8 +20,15 @@ constexpr const char kOutOfRange[] = "out of range integral type conversion atte
 PyObject* g_internal_failure = nullptr;
 
 // Raises the exception of a failed operation: RuntimeError with the error's
-// text, or the internal-failure exception.
+// text, or the internal-failure exception. Called once the instance's lock is
+// released: a SIGINT that ended a wait is handed back to Python, whose
+// handler runs now and whose exception (KeyboardInterrupt by default) is the
+// call's; a handler that raises nothing leaves the RuntimeError.
 PyObject* raise_error(const OperationError& error) {
+    if (error.is_interrupted()) {
+        PyErr_SetInterrupt();
+        if (PyErr_CheckSignals() < 0) return nullptr;
+    }
     const std::string text = error.text();
     if (error.is_internal_failure()) {
         raise_internal_failure(text);
@@ -29,6 +36,26 @@ PyObject* raise_error(const OperationError& error) {
         PyErr_SetString(PyExc_RuntimeError, text.c_str());
     }
     return nullptr;
+}
+
+// The wait check of every port: a SIGINT that Python has caught and not
+// handled yet ends the wait. Reads a flag only; runs no Python code.
+bool sigint_pending() { return PyOS_InterruptOccurred() != 0; }
+
+// OSError(errno, text) is of the errno's own subclass (FileNotFoundError for
+// ENOENT, PermissionError for EACCES, ...), but its text would change; the
+// exception raised is of that class with the text alone and `errno` set.
+void raise_os_error(int errnum, const char* text) {
+    Ref probe(PyObject_CallFunction(PyExc_OSError, "is", errnum, text));
+    if (!probe) return;
+    Ref message(PyUnicode_FromString(text));
+    if (!message) return;
+    Ref error(PyObject_CallOneArg(reinterpret_cast<PyObject*>(Py_TYPE(probe.get())),
+                                  message.get()));
+    if (!error) return;
+    Ref number(PyLong_FromLong(errnum));
+    if (!number || PyObject_SetAttrString(error.get(), "errno", number.get()) < 0) return;
+    PyErr_SetRaisedException(error.release());
 }
 
 // "argument 'x': " before the message of a TypeError raised while converting
@@ -596,9 +623,16 @@ bool parse_open_args(const ClassRecord& record, PyObject* args, PyObject* kwargs
 bool open_port(const OpenArgs& args, std::optional<serial::SerialLink>& port) {
     auto link = serial::SerialLink::open(args.path, args.baudrate, args.timeout);
     if (!link.ok()) {
-        PyErr_SetString(PyExc_IOError, link.error().text().c_str());
+        const std::string text = link.error().text();
+        const auto* serial = std::get_if<SerialError>(&link.error().value());
+        if (serial != nullptr && serial->kind == SerialError::Kind::Os) {
+            raise_os_error(serial->errnum, text.c_str());
+        } else {
+            PyErr_SetString(PyExc_IOError, text.c_str());
+        }
         return false;
     }
+    link->set_interrupt_check(&sigint_pending);
     port.emplace(std::move(link).value());
     return true;
 }
