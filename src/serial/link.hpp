@@ -2,6 +2,7 @@
 // production, an in-memory fake in the unit tests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -22,8 +23,9 @@ public:
     // Write every byte; waits for room only on a full line, each wait ending
     // one timeout after the line last took a byte, signals or not.
     virtual Status write_all_bytes(ByteSpan bytes) = 0;
-    // Sleep 5 ms between two drain passes of the exchange, signals or not.
-    virtual void pause_5ms() = 0;
+    // Sleep for `length` (between two drain passes of the exchange), signals
+    // or not.
+    virtual void pause(std::chrono::nanoseconds length) = 0;
 };
 
 }  // namespace tarvik

@@ -32,7 +32,7 @@ public:
     Result<std::uint32_t> bytes_waiting() override;
     Status read_exactly(std::span<std::uint8_t> buffer) override;
     Status write_all_bytes(ByteSpan bytes) override;
-    void pause_5ms() override;
+    void pause(std::chrono::nanoseconds length) override;
 
     const std::string& path() const { return path_; }
     Duration timeout() const { return timeout_; }

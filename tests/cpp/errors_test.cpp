@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "core/error.hpp"
+#include "servo/conversion/range_error.hpp"
 
 namespace tarvik {
 namespace {
