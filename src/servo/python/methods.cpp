@@ -13,6 +13,25 @@ constexpr const char* kWriteData[] = {"id", "addr", "data"};
 constexpr const char* kSyncReadData[] = {"ids", "addr", "length"};
 constexpr const char* kSyncWriteData[] = {"ids", "addr", "data"};
 
+// Every method family, once.
+constexpr MethodFamily kFixedFamilies[] = {
+    {Op::Ping, "ping", {kId, 1}},
+    {Op::Reboot, "reboot", {kId, 1}},
+    {Op::FactoryReset, "factory_reset", {kFactoryReset, 1}},
+    {Op::ReadRawData, "read_raw_data", {kReadData, 3}},
+    {Op::WriteRawData, "write_raw_data", {kWriteData, 3}},
+    {Op::SyncReadRawData, "sync_read_raw_data", {kSyncReadData, 3}},
+    {Op::SyncWriteRawData, "sync_write_raw_data", {kSyncWriteData, 3}},
+};
+static_assert(std::size(kFixedFamilies) == ModelDef::kFixedMethods);
+
+constexpr MethodFamily kRegisterFamilies[] = {
+    {Op::Read, "read_", {kId, 1}, "Read", true, false},
+    {Op::Write, "write_", {kIdValue, 2}, "Write", false, true},
+    {Op::SyncRead, "sync_read_", {kIds, 1}, "Sync read", true, false},
+    {Op::SyncWrite, "sync_write_", {kIdsValues, 2}, "Sync write", false, true},
+};
+
 // "name($self, a, b=True)\n--\n\n": the signature line CPython reads.
 std::string text_signature(const std::string& name, const Signature& sig) {
     std::string s = name + "($self";
@@ -36,23 +55,6 @@ std::string register_doc(const MethodEntry& m) {
 }
 
 }  // namespace
-
-const MethodFamily kFixedFamilies[ModelDef::kFixedMethods] = {
-    {Op::Ping, "ping", {kId, 1}},
-    {Op::Reboot, "reboot", {kId, 1}},
-    {Op::FactoryReset, "factory_reset", {kFactoryReset, 1}},
-    {Op::ReadRawData, "read_raw_data", {kReadData, 3}},
-    {Op::WriteRawData, "write_raw_data", {kWriteData, 3}},
-    {Op::SyncReadRawData, "sync_read_raw_data", {kSyncReadData, 3}},
-    {Op::SyncWriteRawData, "sync_write_raw_data", {kSyncWriteData, 3}},
-};
-
-const MethodFamily kRegisterFamilies[4] = {
-    {Op::Read, "read_", {kId, 1}, "Read", true, false},
-    {Op::Write, "write_", {kIdValue, 2}, "Write", false, true},
-    {Op::SyncRead, "sync_read_", {kIds, 1}, "Sync read", true, false},
-    {Op::SyncWrite, "sync_write_", {kIdsValues, 2}, "Sync write", false, true},
-};
 
 void build_class_record(const ModelDef& model, ClassRecord& record,
                         std::span<const PyCFunction> functions) {

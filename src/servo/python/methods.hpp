@@ -42,11 +42,6 @@ struct MethodFamily {
                                  // description line too (a converted one always has it)
 };
 
-// The families in the order of a class's methods: the fixed ones, then per
-// register the register families, its raw twin's after them.
-extern const MethodFamily kFixedFamilies[ModelDef::kFixedMethods];
-extern const MethodFamily kRegisterFamilies[4];
-
 struct MethodEntry {
     const MethodFamily* family;
     bool raw_twin = false;              // the raw family of a converted register
@@ -67,7 +62,8 @@ struct ClassRecord {
 };
 
 // Fills the entries of the model's methods and the method table, the i-th
-// method calling functions[i].
+// method calling functions[i]. The methods come in this order: the fixed
+// ones, then for each register its families, its raw twin's after them.
 void build_class_record(const ModelDef& model, ClassRecord& record,
                         std::span<const PyCFunction> functions);
 

@@ -119,8 +119,8 @@ struct Register {
 
     constexpr bool readable() const { return access != Access::W; }
     constexpr bool writable() const { return access != Access::R; }
-    // read_, sync_read_ when readable, write_, sync_write_ when writable;
-    // twice over for a converted register (its raw twin).
+    // Read and group read when readable, write and group write when
+    // writable; twice over for a converted register (its raw twin).
     constexpr std::size_t method_count() const {
         return (std::size_t{readable()} * 2 + std::size_t{writable()} * 2) *
                (conversion != nullptr ? 2 : 1);
