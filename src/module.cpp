@@ -47,9 +47,14 @@ int add_class(PyObject* module, std::size_t k) {
             return -1;
         }
     }
+    if (!PyList_Check(all)) {
+        PyErr_Format(PyExc_TypeError, "__all__ must be a list, not '%T'", all);
+        Py_DECREF(all);
+        Py_DECREF(type);
+        return -1;
+    }
     PyObject* text = PyUnicode_FromString(name);
-    int rc = text != nullptr && PyList_Check(all) ? PyList_Append(all, text) : -1;
-    if (rc == 0 && !PyList_Check(all)) rc = -1;
+    int rc = text != nullptr ? PyList_Append(all, text) : -1;
     Py_XDECREF(text);
     Py_DECREF(all);
     if (rc == 0) rc = PyModule_AddObjectRef(module, name, type);

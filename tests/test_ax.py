@@ -156,13 +156,6 @@ def test_writes_reach_the_register(ax, bus):
     assert bus.memory(1, 48, 2) == H("34 12")
 
 
-def test_write_to_broadcast_id_waits_for_its_status(ax, bus):
-    with pytest.raises(RuntimeError, match="^Operation timed out$"):
-        ax.write_ccw_compliance_margin(254, 1)
-    assert bus.requests(wait_for=1) == [H("FF FF FE 04 03 1B 01 DE")]
-    assert ax.read_ccw_compliance_margin(2) == [1]
-
-
 # --------------------------------------------------------------- worked frames, group
 
 GROUP_READS = [

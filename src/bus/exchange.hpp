@@ -40,13 +40,15 @@ Status drain_input(Link& link) {
 
 // Drains stale input and writes the packet. A packet longer than its format
 // can describe once stuffed is refused before anything is read or written.
+// A failed write is the family's timeout, unless a signal ended it.
 template <class Format>
 Status send_instruction_packet(Link& link, InstructionPacket<Format>& packet) {
     using Error = typename Format::ErrorKind;
     if (!packet.seal()) return packet_too_long(packet.param_count(), Format::kMaxParams);
     TARVIK_TRY(drain_input<Error>(link));
-    if (!link.write_all_bytes(packet.to_bytes()).ok()) return Error::timeout();
-    return {};
+    Status written = link.write_all_bytes(packet.to_bytes());
+    if (!written.ok() && !written.error().is_interrupted()) return Error::timeout();
+    return written;
 }
 
 }  // namespace tarvik::bus

@@ -25,6 +25,7 @@ std::string text_of(const SerialError& e) {
         case SerialError::Kind::LockHeld: return "Unable to acquire exclusive lock on serial port";
         case SerialError::Kind::SettingsMismatch: return "Settings did not apply correctly";
         case SerialError::Kind::Closed: return "Serial port closed by the other side";
+        case SerialError::Kind::Interrupted: return std::strerror(EINTR);
         case SerialError::Kind::Os:
             // The terminal-less device's classic name, as users of serial
             // ports know it.

@@ -58,12 +58,14 @@ using CommunicationErrorKind = CommunicationError<feetech_tag>;
 // An error of the serial port. Operating-system failures keep their error
 // number; the text is made only when somebody asks for it.
 struct SerialError {
-    enum class Kind : std::uint8_t { Os, TimedOut, LockHeld, SettingsMismatch, Closed };
+    // Interrupted: a signal that the port's owner asked to end waits arrived.
+    enum class Kind : std::uint8_t { Os, TimedOut, LockHeld, SettingsMismatch, Closed, Interrupted };
     Kind kind;
     int errnum = 0;
 
     static SerialError os(int errnum) { return {Kind::Os, errnum}; }
     static constexpr SerialError timed_out() { return {Kind::TimedOut}; }
+    static constexpr SerialError interrupted() { return {Kind::Interrupted}; }
     friend bool operator==(const SerialError&, const SerialError&) = default;
 };
 
@@ -150,6 +152,9 @@ public:
             return held != nullptr && *held == e;
         }
     }
+    // A wait ended by a signal: the call ends, whatever it would have made of
+    // a failed read or write.
+    bool is_interrupted() const { return is(SerialError::interrupted()); }
 
 private:
     template <class E>

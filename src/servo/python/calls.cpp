@@ -6,6 +6,10 @@
 namespace tarvik::servo::python {
 
 PyObject* raise_error(const OperationError& error) {
+    if (error.is_interrupted()) {
+        PyErr_SetInterrupt();
+        if (PyErr_CheckSignals() < 0) return nullptr;
+    }
     const std::string text = error.text();
     if (error.is_internal_failure()) {
         raise_internal_failure(text);
@@ -14,6 +18,8 @@ PyObject* raise_error(const OperationError& error) {
     }
     return nullptr;
 }
+
+bool sigint_pending() { return PyOS_InterruptOccurred() != 0; }
 
 namespace {
 

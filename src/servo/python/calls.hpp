@@ -11,7 +11,16 @@ namespace tarvik::servo::python {
 
 // Raises the exception of a failed operation: RuntimeError with the error's
 // text, or the internal failure. Returns null, for the caller to return.
+// Called once the instance's lock is released: a SIGINT that ended a wait is
+// handed back to Python, whose handler runs now and whose exception
+// (KeyboardInterrupt by default) is the call's; a handler that raises nothing
+// leaves the RuntimeError.
 PyObject* raise_error(const OperationError& error);
+
+// The wait check of every port (the other half of the SIGINT mapping): a
+// SIGINT that Python has caught and not handled yet ends the wait. Reads a
+// flag only; runs no Python code.
+bool sigint_pending();
 
 // One method's bus transaction: `transaction(handler, port)` runs under the
 // instance's lock, which is released before anything of Python is done. It

@@ -87,13 +87,37 @@ bool parse_open_args(const ClassRecord& record, PyObject* args, PyObject* kwargs
     return true;
 }
 
-// Opens the port; on failure sets IOError and returns false.
+// OSError(errno, text) is of the errno's own subclass (FileNotFoundError for
+// ENOENT, PermissionError for EACCES, ...), but its text would change; the
+// exception raised is of that class with the text alone and `errno` set.
+void raise_os_error(int errnum, const char* text) {
+    Ref probe(PyObject_CallFunction(PyExc_OSError, "is", errnum, text));
+    if (!probe) return;
+    Ref message(PyUnicode_FromString(text));
+    if (!message) return;
+    Ref error(PyObject_CallOneArg(reinterpret_cast<PyObject*>(Py_TYPE(probe.get())),
+                                  message.get()));
+    if (!error) return;
+    Ref number(PyLong_FromLong(errnum));
+    if (!number || PyObject_SetAttrString(error.get(), "errno", number.get()) < 0) return;
+    PyErr_SetRaisedException(error.release());
+}
+
+// Opens the port, whose waits a pending SIGINT ends; on failure raises the
+// OSError of the failure and returns false.
 bool open_port(const OpenArgs& args, std::optional<serial::SerialLink>& port) {
     auto link = serial::SerialLink::open(args.path, args.baudrate, args.timeout);
     if (!link.ok()) {
-        PyErr_SetString(PyExc_IOError, link.error().text().c_str());
+        const std::string text = link.error().text();
+        const auto* serial = std::get_if<SerialError>(&link.error().value());
+        if (serial != nullptr && serial->kind == SerialError::Kind::Os) {
+            raise_os_error(serial->errnum, text.c_str());
+        } else {
+            PyErr_SetString(PyExc_IOError, text.c_str());
+        }
         return false;
     }
+    link->set_interrupt_check(&sigint_pending);
     port.emplace(std::move(link).value());
     return true;
 }
