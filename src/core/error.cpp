@@ -19,11 +19,6 @@ std::string communication_error_text(CommunicationErrorCode code, std::uint8_t r
     return "Unknown error";
 }
 
-std::string text_of(const servo::conversion::ConversionRangeError& e) {
-    return std::string(e.what) + " value " + std::to_string(e.value) + " out of range [" +
-           std::to_string(e.min) + ", " + std::to_string(e.max) + "]";
-}
-
 std::string text_of(const SerialError& e) {
     switch (e.kind) {
         case SerialError::Kind::TimedOut: return "Operation timed out";
@@ -46,6 +41,8 @@ std::string OperationError::text() const {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, InternalFailure>) {
                 return e.message;
+            } else if constexpr (std::is_same_v<E, ForeignError>) {
+                return e.text();
             } else if constexpr (std::is_same_v<E, dynamixel_protocol::CommunicationErrorKind> ||
                                  std::is_same_v<E, feetech_protocol::CommunicationErrorKind>) {
                 return communication_error_text(e.code, e.received, e.expected);

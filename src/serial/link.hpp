@@ -2,6 +2,7 @@
 // production, an in-memory fake in the unit tests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -23,8 +24,9 @@ public:
     // line has had the time to carry the bytes at its baud rate, plus one
     // timeout, signals or not.
     virtual Status write_all_bytes(ByteSpan bytes) = 0;
-    // Sleep 5 ms between two drain passes of the exchange, signals or not.
-    virtual void pause_5ms() = 0;
+    // Sleep for `length` (between two drain passes of the exchange), signals
+    // or not.
+    virtual void pause(std::chrono::nanoseconds length) = 0;
 };
 
 }  // namespace tarvik

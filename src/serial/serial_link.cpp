@@ -288,8 +288,11 @@ Status SerialLink::write_all_bytes(ByteSpan bytes) {
 }
 
 // Sleeps until an absolute point, so signals neither stretch nor shorten it.
-void SerialLink::pause_5ms() {
-    const timespec until = later(monotonic_now(), {0, 5'000'000});
+void SerialLink::pause(std::chrono::nanoseconds length) {
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(length);
+    const timespec until =
+        later(monotonic_now(), {static_cast<time_t>(seconds.count()),
+                                static_cast<long>((length - seconds).count())});
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }

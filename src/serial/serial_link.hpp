@@ -36,7 +36,7 @@ public:
     Result<std::uint32_t> bytes_waiting() override;
     Status read_exactly(std::span<std::uint8_t> buffer) override;
     Status write_all_bytes(ByteSpan bytes) override;
-    void pause_5ms() override;
+    void pause(std::chrono::nanoseconds length) override;
 
     // Whoever owns the port decides which signals end a wait (none by default).
     void set_interrupt_check(InterruptCheck check) { interrupted_ = check; }

@@ -87,7 +87,7 @@ public:
         return {};
     }
 
-    void pause_5ms() override {
+    void pause(std::chrono::nanoseconds) override {
         calls.push_back("pause");
         if (!arrivals_per_pause.empty()) {
             input.insert(input.end(), arrivals_per_pause.front(), 0xAA);

@@ -211,7 +211,7 @@ TEST_F(PseudoTerminal, ARequestToASilentDeviceGoesOutAloneAndTimesOut) {
     ASSERT_TRUE(link.ok()) << link.error().text();
     device_sends({0xAA, 0xBB, 0xCC});
     ASSERT_TRUE(wait_until_waiting(*link, 3));
-    auto pinged = feetech_protocol::FeetechProtocolHandler::ping(*link, 1);
+    auto pinged = feetech_protocol::FeetechProtocolHandler{}.ping(*link, 1);
     ASSERT_TRUE(pinged.ok()) << pinged.error().text();
     EXPECT_FALSE(*pinged);
     EXPECT_EQ(hex(device_receives(16, 50ms)), "FF FF 01 02 01 FB");
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Operation timed out", 25ms, 200ms},
             BoundedWait{"drain_pause",
                         [](SerialLink& link, int) {
-                            link.pause_5ms();
+                            link.pause(bus::kDrainPause);
                             return Status{};
                         },
                         "", 5ms, 100ms}),
