@@ -3,10 +3,12 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include "servo/boundary.hpp"
 #include "servo/models.hpp"
+#include "servo/python/classes.hpp"
 
 namespace {
+
+namespace python = tarvik::servo::python;
 
 // The module's diagnostics go to Python's `logging`; the bridge lives for the
 // process. Nothing is logged today, so it only holds the module.
@@ -16,20 +18,21 @@ bool connect_logging() {
     if (g_logging != nullptr) return true;
     g_logging = PyImport_ImportModule("logging");
     if (g_logging != nullptr) return true;
-    tarvik::servo::Ref cause(PyErr_GetRaisedException());
-    tarvik::servo::Ref text(cause ? PyObject_Str(cause.get()) : nullptr);
+    python::Ref cause(PyErr_GetRaisedException());
+    python::Ref text(cause ? PyObject_Str(cause.get()) : nullptr);
     PyErr_Clear();
     if (!text) {
-        tarvik::servo::raise_internal_failure("Failed to initialize python logging");
+        python::raise_internal_failure("Failed to initialize python logging");
     } else {
-        PyErr_Format(tarvik::servo::internal_failure_type(),
+        PyErr_Format(python::internal_failure_type(),
                      "Failed to initialize python logging: %U", text.get());
     }
     return false;
 }
 
-int add_class(PyObject* module, const tarvik::servo::ClassEntry& entry) {
-    PyObject* type = entry.type();
+int add_class(PyObject* module, std::size_t k) {
+    const char* name = tarvik::servo::kModels[k]->class_name;
+    PyObject* type = python::model_class(k);
     if (type == nullptr) return -1;
     PyObject* all = nullptr;
     if (PyObject_GetOptionalAttrString(module, "__all__", &all) < 0) {
@@ -44,26 +47,31 @@ int add_class(PyObject* module, const tarvik::servo::ClassEntry& entry) {
             return -1;
         }
     }
-    PyObject* name = PyUnicode_FromString(entry.name);
-    int rc = name != nullptr && PyList_Check(all) ? PyList_Append(all, name) : -1;
-    if (rc == 0 && !PyList_Check(all)) rc = -1;
-    Py_XDECREF(name);
+    if (!PyList_Check(all)) {
+        PyErr_Format(PyExc_TypeError, "__all__ must be a list, not '%T'", all);
+        Py_DECREF(all);
+        Py_DECREF(type);
+        return -1;
+    }
+    PyObject* text = PyUnicode_FromString(name);
+    int rc = text != nullptr ? PyList_Append(all, text) : -1;
+    Py_XDECREF(text);
     Py_DECREF(all);
-    if (rc == 0) rc = PyModule_AddObjectRef(module, entry.name, type);
+    if (rc == 0) rc = PyModule_AddObjectRef(module, name, type);
     Py_DECREF(type);
     return rc;
 }
 
 int module_exec(PyObject* module) {
-    return tarvik::servo::guarded(-1, [&] {
+    return python::guarded(-1, [&] {
         if (!PyModule_Check(module)) {
             PyErr_SetString(PyExc_TypeError, "module_exec expects a module object");
             return -1;
         }
-        if (!tarvik::servo::create_internal_failure_type()) return -1;
+        if (!python::create_internal_failure_type()) return -1;
         if (!connect_logging()) return -1;
-        for (const auto& entry : tarvik::servo::kClasses)
-            if (entry.type != nullptr && add_class(module, entry) < 0) return -1;
+        for (std::size_t k = 0; k < std::size(tarvik::servo::kModels); ++k)
+            if (add_class(module, k) < 0) return -1;
         return 0;
     });
 }

@@ -289,7 +289,7 @@ class _Server:
         if instr in (PING, REBOOT, FACTORY_RESET):
             if dev in devs:
                 answers = [(dev, b"")]
-            elif dev == BROADCAST and instr != FACTORY_RESET:
+            elif dev == BROADCAST and instr == PING:  # the one request all devices answer
                 answers = [(i, b"") for i in sorted(devs)]
         elif instr == READ and dev in devs:
             answers = [(dev, self._read(dev, num(0), num(w)))]

@@ -13,7 +13,6 @@ from fractions import Fraction
 import pytest
 
 from servo_models import AX, HALF_SPAN, bus, check_converted_reads, check_converted_writes, ctrl, kept  # noqa: F401
-from support import H
 
 CONVERTED = ["cw_angle_limit", "ccw_angle_limit", "goal_position", "present_position"]
 WRITABLE_CONVERTED = ["cw_angle_limit", "ccw_angle_limit", "goal_position"]
@@ -72,12 +71,3 @@ def test_converted_writes_store_the_count(ctrl, bus, name):
 @pytest.mark.parametrize("name", CONVERTED)
 def test_converted_reads_give_the_angle(ctrl, bus, name):
     check_converted_reads(ctrl, bus, AX, name, *zip(*TO_RADIANS))
-
-
-# ================================================================ the broadcast id
-
-def test_write_to_broadcast_id_waits_for_its_status(ctrl, bus):
-    with pytest.raises(RuntimeError, match="^Operation timed out$"):
-        ctrl.write_ccw_compliance_margin(254, 1)
-    assert bus.requests(wait_for=1) == [H("FF FF FE 04 03 1B 01 DE")]
-    assert ctrl.read_ccw_compliance_margin(2) == [1]

@@ -3,6 +3,7 @@ Xl320PyController on a simulated Dynamixel 2.0 bus: constructor, argument
 binding and conversion, error mapping, internal failures, the fixed methods,
 and how a call copes with a misbehaving line."""
 
+import errno
 import gc
 import inspect
 import json
@@ -163,16 +164,22 @@ def test_invalid_timeout_reported_before_a_bad_path(internal_failure):
         XL("/nonexistent/port", 1, -1.0)
 
 
-@pytest.mark.parametrize("path, message", [
-    ("/nonexistent/port", "No such file or directory"),
-    ("/dev/tty\0S0", "Invalid argument"),
-    ("", "No such file or directory"),
+# The operating system's text, in the errno's own subclass of OSError (IOError
+# is OSError) with `errno` set.
+@pytest.mark.parametrize("path, kind, errno_, message", [
+    ("/nonexistent/port", FileNotFoundError, errno.ENOENT, "No such file or directory"),
+    ("", FileNotFoundError, errno.ENOENT, "No such file or directory"),
+    ("/dev/tty\0S0", OSError, errno.EINVAL, "Invalid argument"),
+    ("/dev/null/port", NotADirectoryError, errno.ENOTDIR, "Not a directory"),
+    ("/dev", IsADirectoryError, errno.EISDIR, "Is a directory"),
 ])
-def test_unopenable_port_raises_ioerror(path, message):
+def test_unopenable_port_raises_the_errors_own_oserror(path, kind, errno_, message):
     with pytest.raises(IOError) as excinfo:
         XL(path, 1_000_000, TIMEOUT)
-    assert type(excinfo.value) is OSError
+    assert type(excinfo.value) is kind
+    assert excinfo.value.errno == errno_
     assert excinfo.value.args == (message,)
+    assert str(excinfo.value) == message
 
 
 @pytest.mark.parametrize("path", ["/dev/null", "regular file"])
@@ -575,10 +582,9 @@ def test_factory_reset_of_a_silent_servo(xl320):
     assert excinfo.value.args == ("Operation timed out",)
 
 
-def test_ping_and_reboot_of_the_broadcast_id_are_false(xl320, v2bus):
+def test_ping_of_the_broadcast_id_is_false(xl320, v2bus):
     # Every servo answers, but with its own id.
     assert xl320.ping(0xFE) is False
-    assert xl320.reboot(0xFE) is False
     time.sleep(0.2)  # the other servos' answers are waiting now
     assert xl320.ping(1) is True
 

@@ -149,3 +149,18 @@ def test_import_after_removal_from_sys_modules():
     lines = out.splitlines()
     assert lines[0] in ("True True True", "InternalFailure")
     assert lines[1] == "No such file or directory"
+
+
+def test_import_into_a_module_whose_all_is_not_a_list():
+    out = run_python("""
+        import importlib.util
+        spec = importlib.util.find_spec("tarvik")
+        module = importlib.util.module_from_spec(spec)
+        module.__all__ = ("Xl320PyController",)
+        try:
+            spec.loader.exec_module(module)
+        except BaseException as e:
+            print(type(e).__name__)
+            print(e)
+    """)
+    assert out.splitlines() == ["TypeError", "__all__ must be a list, not 'tuple'"]

@@ -27,7 +27,7 @@ TIOCGEXCL = 0x80045440  # _IOR('T', 0x40, int): is the terminal in exclusive mod
 # One call on a pseudo-terminal whose other side neither answers nor reads,
 # port timeout 50 ms, optionally under a 200 Hz interval timer with a Python
 # handler (so every wait is interrupted several times). The call is repeated
-# until it fails, a write needing a few calls to fill the line's buffers.
+# until it fails.
 STALLED_LINE = """
     import json, os, signal, sys, time
     import tarvik
@@ -46,7 +46,6 @@ STALLED_LINE = """
         signal.setitimer(signal.ITIMER_REAL, 0.005, 0.005)
     call = {
         "read": lambda: ctrl.read_present_position(1),
-        "write": lambda: ctrl.write_raw_data(1, 0, [0x55] * 65000),
     }[operation]
     outcome = {"error": None}
     for attempt in range(20):
@@ -64,20 +63,105 @@ STALLED_LINE = """
 
 
 @pytest.mark.parametrize("signals", [False, True], ids=["in_peace", "under_signals"])
-@pytest.mark.parametrize("operation, error", [
-    ("read", "Operation timed out"),   # a silent device
-    ("write", "Timeout error"),        # a line that takes nothing more
-])
-def test_a_stalled_line_fails_within_the_timeout(operation, error, signals):
+def test_a_silent_device_fails_within_the_timeout(signals):
     done = subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(STALLED_LINE), operation, str(int(signals))],
+        [sys.executable, "-c", textwrap.dedent(STALLED_LINE), "read", str(int(signals))],
         capture_output=True, text=True, timeout=5)
     assert done.returncode == 0, done.stderr
     outcome = json.loads(done.stdout)
-    assert outcome["error"] == error
+    assert outcome["error"] == "Operation timed out"
     assert 0.045 <= outcome["seconds"] < 0.5
     # The handler ran once the call had returned.
     assert (outcome["fired"] > 0) == signals
+
+
+# A device on the master side of a pseudo-terminal that reads `want` bytes at
+# `rate` bytes a second, never faster, then prints their count and digest.
+PACED_DEVICE = """
+    import hashlib, os, sys, time
+
+    fd, rate, want = int(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3])
+    digest, got, start = hashlib.sha256(), 0, time.monotonic()
+    while got < want:
+        allowed = rate * (time.monotonic() - start) - got
+        if allowed < 1:
+            time.sleep(0.001)
+            continue
+        chunk = os.read(fd, int(min(allowed, 4096)))
+        digest.update(chunk)
+        got += len(chunk)
+    print(got, digest.hexdigest())
+"""
+
+# One group write of `size` bytes at `baud` on the pseudo-terminal `path`,
+# port timeout 0.03 s, optionally under a 200 Hz interval timer with a
+# Python handler. Prints the error (or None) and the time the call took.
+ONE_WRITE = """
+    import json, signal, sys, time
+    import tarvik
+
+    path, baud, size, signals = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4] == "1"
+    ctrl = tarvik.Xl320PyController(path, baud, 0.03)
+    payload = bytes(range(256)) * (size // 256) + bytes(size % 256)
+    if signals:
+        signal.signal(signal.SIGALRM, lambda *_: None)
+        signal.setitimer(signal.ITIMER_REAL, 0.005, 0.005)
+    start = time.monotonic()
+    try:
+        ctrl.sync_write_raw_data([1], 0, [payload])
+        error = None
+    except RuntimeError as e:
+        error = str(e)
+    seconds = time.monotonic() - start
+    signal.setitimer(signal.ITIMER_REAL, 0)
+    print(json.dumps({"error": error, "seconds": seconds}))
+"""
+
+
+# A write may take the time its line needs at the baud rate (ten bits a
+# byte), plus the port timeout. A pseudo-terminal, like a real adapter,
+# reports room again only once much of its queue has gone, at a device's
+# 100 kB/s far later than the timeout: a device that keeps up with the line
+# gets every byte all the same. When nobody reads, the write fails once that
+# time has passed, signals or not.
+@pytest.mark.parametrize("baud, size, rate, signals", [
+    (833_333, 40_000, 100_000, False),
+    (4_000_000, 65_000, 800_000, False),
+    (1_000_000, 40_000, 0, False),
+    (1_000_000, 40_000, 0, True),
+    (20_000_000, 65_000, 0, True),
+], ids=["keeping_up_with_a_slow_line", "keeping_up_with_a_fast_line", "nobody_reads",
+        "nobody_reads_under_signals", "nobody_reads_a_fast_line_under_signals"])
+def test_a_write_takes_the_time_its_line_needs(baud, size, rate, signals):
+    payload = bytes(range(256)) * (size // 256) + bytes(size % 256)
+    frame = v2_frame(BROADCAST, SYNC_WRITE, struct.pack("<HHB", 0, size, 1) + payload)
+    master, slave = os.openpty()
+    device = None
+    try:
+        if rate:
+            device = subprocess.Popen(
+                [sys.executable, "-c", textwrap.dedent(PACED_DEVICE), str(master), str(rate),
+                 str(len(frame))], pass_fds=[master], stdout=subprocess.PIPE, text=True)
+        done = subprocess.run(
+            [sys.executable, "-c", textwrap.dedent(ONE_WRITE), os.ttyname(slave), str(baud),
+             str(size), str(int(signals))], capture_output=True, text=True, timeout=20)
+        assert done.returncode == 0, done.stderr
+        outcome = json.loads(done.stdout)
+        if device:
+            received = device.communicate(timeout=10)[0]
+    finally:
+        if device:
+            device.kill()
+            device.wait()
+        os.close(master)
+        os.close(slave)
+    if rate:
+        assert outcome["error"] is None
+        assert received.split() == [str(len(frame)), hashlib.sha256(frame).hexdigest()]
+    else:
+        assert outcome["error"] == "Timeout error"
+        bound = len(frame) * 10 / baud + 0.03
+        assert bound - 0.005 <= outcome["seconds"] < bound + 0.5
 
 
 # Reads the master side in small chunks with short pauses, each far below

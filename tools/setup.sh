@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Builds and installs the module into .venv (a python3.13 virtual environment).
+# The build runs the C++ compiler named by $CXX or else the one Python was
+# built with (g++ for Debian's and most other builds); when that compiler is
+# missing, g++ is installed from Debian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+python="$(tools/python313)"
+cxx="${CXX:-$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("CXX") or "c++")')}"
+if ! command -v "${cxx%% *}" >/dev/null 2>&1; then
+  bash tools/debian-packages.sh g++
+fi
 if [ ! -x .venv/bin/python ]; then
-  "$(tools/python313)" -m venv .venv
+  "$python" -m venv .venv
 fi
 .venv/bin/python -m pip install -q --upgrade pip
 .venv/bin/python -m pip install -q '.[test]'

@@ -10,11 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # GoogleTest, and clang with its sanitizer and fuzzer runtimes, from Debian.
-packages=(libgtest-dev clang libclang-rt-14-dev)
-if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${packages[@]}" >/dev/null
-fi
+bash tools/debian-packages.sh libgtest-dev clang libclang-rt-14-dev
 
 nproc="$(nproc)"
 export CMAKE_BUILD_PARALLEL_LEVEL=$(( nproc < 4 ? nproc : 4 ))

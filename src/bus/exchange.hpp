@@ -1,6 +1,7 @@
 // One request on the bus: empty the input, then write the packet.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "bus/packet.hpp"
@@ -9,12 +10,16 @@ namespace tarvik::bus {
 
 InternalFailure packet_too_long(std::size_t params, std::size_t max);
 
-// Empties the input before a request: at most three passes, each reading
-// what is waiting and pausing 5 ms. Input that keeps arriving is a timeout.
+// Emptying the input before a request: at most kDrainPasses passes, each
+// reading what is waiting and then pausing kDrainPause for what is still on
+// its way. Input that keeps arriving through every pass is a timeout.
+inline constexpr int kDrainPasses = 3;
+inline constexpr std::chrono::milliseconds kDrainPause{5};
+
 template <class Error>
 Status drain_input(Link& link) {
     std::array<std::uint8_t, 256> scratch;
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < kDrainPasses; ++pass) {
         auto waiting = link.bytes_waiting();
         if (!waiting.ok()) return std::move(waiting).error();
         if (*waiting == 0) return {};
@@ -25,7 +30,7 @@ Status drain_input(Link& link) {
             TARVIK_TRY(link.read_exactly(std::span(scratch).first(chunk)));
             left -= chunk;
         }
-        link.pause_5ms();
+        link.pause(kDrainPause);
     }
     auto still = link.bytes_waiting();
     if (!still.ok()) return std::move(still).error();
@@ -35,13 +40,15 @@ Status drain_input(Link& link) {
 
 // Drains stale input and writes the packet. A packet longer than its format
 // can describe once stuffed is refused before anything is read or written.
+// A failed write is the family's timeout, unless a signal ended it.
 template <class Format>
 Status send_instruction_packet(Link& link, InstructionPacket<Format>& packet) {
     using Error = typename Format::ErrorKind;
     if (!packet.seal()) return packet_too_long(packet.param_count(), Format::kMaxParams);
     TARVIK_TRY(drain_input<Error>(link));
-    if (!link.write_all_bytes(packet.to_bytes()).ok()) return Error::timeout();
-    return {};
+    Status written = link.write_all_bytes(packet.to_bytes());
+    if (!written.ok() && !written.error().is_interrupted()) return Error::timeout();
+    return written;
 }
 
 }  // namespace tarvik::bus

@@ -53,11 +53,13 @@ struct Operations {
         return fits(sync_write_params(std::min(ids, items), width));
     }
 
-    // True when a valid status packet of `id` came back; a failed read is false.
+    // True when a valid status packet of `id` came back; a failed read is
+    // false. A ping to the broadcast id waits for an answer like any other.
     static Result<bool> ping(Link& link, std::uint8_t id) {
         return exchange_for_bool(link, id, Instruction::Ping);
     }
 
+    // As ping; a reboot of every device is done once it is sent.
     static Result<bool> reboot(Link& link, std::uint8_t id) {
         return exchange_for_bool(link, id, Instruction::Reboot);
     }
@@ -77,7 +79,7 @@ struct Operations {
         packet.push_field(addr);
         packet.append(data);
         TARVIK_TRY(send_instruction_packet(link, packet));
-        return read_status_packet<Format>(link, id);
+        return acknowledged(link, id);
     }
 
     static Status factory_reset(Link& link, std::uint8_t id, bool conserve_id_only,
@@ -90,7 +92,7 @@ struct Operations {
             if (conserve_id_only || conserve_id_and_baudrate) return Error::unsupported();
         }
         TARVIK_TRY(send_instruction_packet(link, packet));
-        return read_status_packet<Format>(link, id);
+        return acknowledged(link, id);
     }
 
     // One answer per id, in the order of `ids`; the first failure ends the call.
@@ -133,10 +135,21 @@ struct Operations {
     }
 
 private:
+    // The status packet that acknowledges a request sent to `id`. No device
+    // answers a request addressed to every device: that one is done once sent.
+    static Status acknowledged(Link& link, std::uint8_t id) {
+        if (id == kBroadcastId) return {};
+        return read_status_packet<Format>(link, id);
+    }
+
+    // A wait that a signal ended ends the call; any other failed read is false.
     static Result<bool> exchange_for_bool(Link& link, std::uint8_t id, Instruction instruction) {
         Packet packet(id, instruction);
         TARVIK_TRY(send_instruction_packet(link, packet));
-        return read_status_packet<Format>(link, id).ok();
+        Status answer = instruction == Instruction::Ping ? read_status_packet<Format>(link, id)
+                                                         : acknowledged(link, id);
+        if (!answer.ok() && answer.error().is_interrupted()) return std::move(answer).error();
+        return answer.ok();
     }
 };
 

@@ -19,17 +19,13 @@ std::string communication_error_text(CommunicationErrorCode code, std::uint8_t r
     return "Unknown error";
 }
 
-std::string text_of(const servo::conversion::ConversionRangeError& e) {
-    return std::string(e.what) + " value " + std::to_string(e.value) + " out of range [" +
-           std::to_string(e.min) + ", " + std::to_string(e.max) + "]";
-}
-
 std::string text_of(const SerialError& e) {
     switch (e.kind) {
         case SerialError::Kind::TimedOut: return "Operation timed out";
         case SerialError::Kind::LockHeld: return "Unable to acquire exclusive lock on serial port";
         case SerialError::Kind::SettingsMismatch: return "Settings did not apply correctly";
         case SerialError::Kind::Closed: return "Serial port closed by the other side";
+        case SerialError::Kind::Interrupted: return std::strerror(EINTR);
         case SerialError::Kind::Os:
             // The terminal-less device's classic name, as users of serial
             // ports know it.
@@ -45,6 +41,8 @@ std::string OperationError::text() const {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, InternalFailure>) {
                 return e.message;
+            } else if constexpr (std::is_same_v<E, ForeignError>) {
+                return e.text();
             } else if constexpr (std::is_same_v<E, dynamixel_protocol::CommunicationErrorKind> ||
                                  std::is_same_v<E, feetech_protocol::CommunicationErrorKind>) {
                 return communication_error_text(e.code, e.received, e.expected);

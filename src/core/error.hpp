@@ -4,9 +4,12 @@
 // No C++ exception is thrown on the bus path.
 #pragma once
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
-#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -52,32 +55,21 @@ namespace feetech_protocol {
 using CommunicationErrorKind = CommunicationError<feetech_tag>;
 }
 
-namespace servo::conversion {
-// A value that a unit conversion refuses because the register cannot hold it.
-struct ConversionRangeError {
-    const char* what;
-    std::int64_t value;
-    std::int64_t min;
-    std::int64_t max;
-    // Equal names are equal texts: two copies of one literal need not share an address.
-    friend bool operator==(const ConversionRangeError& a, const ConversionRangeError& b) {
-        return std::string_view(a.what) == std::string_view(b.what) && a.value == b.value &&
-               a.min == b.min && a.max == b.max;
-    }
-};
-}  // namespace servo::conversion
-
 // An error of the serial port. Operating-system failures keep their error
 // number; the text is made only when somebody asks for it.
 struct SerialError {
-    enum class Kind : std::uint8_t { Os, TimedOut, LockHeld, SettingsMismatch, Closed };
+    // Interrupted: a signal that the port's owner asked to end waits arrived.
+    enum class Kind : std::uint8_t { Os, TimedOut, LockHeld, SettingsMismatch, Closed, Interrupted };
     Kind kind;
     int errnum = 0;
 
     static SerialError os(int errnum) { return {Kind::Os, errnum}; }
     static constexpr SerialError timed_out() { return {Kind::TimedOut}; }
+    static constexpr SerialError interrupted() { return {Kind::Interrupted}; }
     friend bool operator==(const SerialError&, const SerialError&) = default;
 };
+
+std::string text_of(const SerialError& e);
 
 // A state the module does not treat as an ordinary bus error: an answer of the
 // wrong length, a request that cannot be framed, an invalid setting. The Python
@@ -88,11 +80,57 @@ struct InternalFailure {
     friend bool operator==(const InternalFailure&, const InternalFailure&) = default;
 };
 
+// An error of a layer above the core (a unit conversion that refuses a value,
+// say), carried through Results as it is: the core gives its text and compares
+// it without knowing its type. Such a type is small, trivially copyable,
+// comparable with ==, and shows itself through a `text_of` found beside it.
+template <class E>
+concept CarriedError = std::is_trivially_copyable_v<E> && sizeof(E) <= 32 &&
+                       alignof(E) <= alignof(std::max_align_t) &&
+                       requires(const E& e) {
+                           { text_of(e) } -> std::convertible_to<std::string>;
+                           { e == e } -> std::convertible_to<bool>;
+                       };
+
+class ForeignError {
+public:
+    template <CarriedError E>
+    ForeignError(const E& e) : type_(&kType<E>) {  // NOLINT: implicit by design
+        ::new (static_cast<void*>(storage_)) E(e);
+    }
+
+    std::string text() const { return type_->text(storage_); }
+    // The error held, if it is an E.
+    template <class E>
+    const E* get() const {
+        return type_ == &kType<E> ? std::launder(reinterpret_cast<const E*>(storage_)) : nullptr;
+    }
+    friend bool operator==(const ForeignError& a, const ForeignError& b) {
+        return a.type_ == b.type_ && a.type_->equal(a.storage_, b.storage_);
+    }
+
+private:
+    struct Type {
+        std::string (*text)(const void*);
+        bool (*equal)(const void*, const void*);
+    };
+    template <class E>
+    static constexpr Type kType{
+        [](const void* e) -> std::string { return text_of(*static_cast<const E*>(e)); },
+        [](const void* a, const void* b) -> bool {
+            return *static_cast<const E*>(a) == *static_cast<const E*>(b);
+        },
+    };
+
+    const Type* type_;
+    alignas(std::max_align_t) unsigned char storage_[32];
+};
+
 class OperationError {
 public:
     using Value = std::variant<dynamixel_protocol::CommunicationErrorKind,
-                               feetech_protocol::CommunicationErrorKind,
-                               servo::conversion::ConversionRangeError, SerialError, InternalFailure>;
+                               feetech_protocol::CommunicationErrorKind, SerialError,
+                               InternalFailure, ForeignError>;
 
     template <class E>
         requires std::is_constructible_v<Value, E&&>
@@ -102,18 +140,30 @@ public:
     bool is_internal_failure() const { return std::holds_alternative<InternalFailure>(value_); }
     const Value& value() const { return value_; }
 
+    // True when the error held is `e`, whichever layer owns its type.
     template <class E>
     bool is(const E& e) const {
-        const E* held = std::get_if<E>(&value_);
-        return held != nullptr && *held == e;
+        if constexpr (holds_directly<E>) {
+            const E* held = std::get_if<E>(&value_);
+            return held != nullptr && *held == e;
+        } else {
+            const ForeignError* foreign = std::get_if<ForeignError>(&value_);
+            const E* held = foreign != nullptr ? foreign->get<E>() : nullptr;
+            return held != nullptr && *held == e;
+        }
     }
+    // A wait ended by a signal: the call ends, whatever it would have made of
+    // a failed read or write.
+    bool is_interrupted() const { return is(SerialError::interrupted()); }
 
 private:
+    template <class E>
+    static constexpr bool holds_directly = []<class... A>(std::variant<A...>*) {
+        return (std::is_same_v<E, A> || ...);
+    }(static_cast<Value*>(nullptr));
+
     Value value_;
 };
-
-std::string text_of(const servo::conversion::ConversionRangeError& e);
-std::string text_of(const SerialError& e);
 
 template <class T>
 class [[nodiscard]] Result {
@@ -138,8 +188,6 @@ public:
 private:
     std::variant<T, OperationError> v_;
 };
-
-struct Unit {};
 
 // The result of an operation with nothing to return.
 class [[nodiscard]] Status {

@@ -2,6 +2,7 @@
 // production, an in-memory fake in the unit tests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -19,11 +20,13 @@ public:
     // Fill the whole buffer; each wait for input ends one timeout after the
     // last byte arrived, signals or not.
     virtual Status read_exactly(std::span<std::uint8_t> buffer) = 0;
-    // Write every byte; waits for room only on a full line, each wait ending
-    // one timeout after the line last took a byte, signals or not.
+    // Write every byte; waits for room only on a full line, and fails once the
+    // line has had the time to carry the bytes at its baud rate, plus one
+    // timeout, signals or not.
     virtual Status write_all_bytes(ByteSpan bytes) = 0;
-    // Sleep 5 ms between two drain passes of the exchange, signals or not.
-    virtual void pause_5ms() = 0;
+    // Sleep for `length` (between two drain passes of the exchange), signals
+    // or not.
+    virtual void pause(std::chrono::nanoseconds length) = 0;
 };
 
 }  // namespace tarvik

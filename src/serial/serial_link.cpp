@@ -65,41 +65,71 @@ timespec left_until(timespec deadline) {
 
 bool is_zero(timespec t) { return t.tv_sec == 0 && t.tv_nsec == 0; }
 
-// Waits for the port to become ready, each wait ending one timeout after
-// the last progress however many signals interrupt it: an interrupted wait
-// resumes with only the time that remains. Several waits without progress
-// in between (the port said ready, the read or write found nothing) share
-// one deadline, so a port that keeps claiming readiness cannot spin for ever.
+// How long the line takes to carry `bytes` at `baudrate`, ten bits a byte
+// (start bit, eight data bits, stop bit). A rate of 0 carries nothing and
+// is given no time.
+timespec line_time(std::size_t bytes, std::uint32_t baudrate) {
+    if (baudrate == 0) return {0, 0};
+    constexpr std::uint64_t kBitsPerByte = 10;
+    const std::uint64_t bits = static_cast<std::uint64_t>(bytes) * kBitsPerByte;
+    const std::uint64_t seconds = bits / baudrate;
+    const std::uint64_t rest = bits % baudrate;  // below 2^32
+    const auto nanos = static_cast<long>(rest * kNanosPerSecond / baudrate);
+    return to_timespec({seconds, static_cast<std::uint32_t>(nanos)});
+}
+
+// Waits for the port to become ready, up to a deadline that survives any
+// number of signals: an interrupted wait resumes with only the time that
+// remains, unless the port's interrupt check says the signal ends it.
 class Waiter {
 public:
-    Waiter(int fd, Duration timeout) : fd_(fd), timeout_(to_timespec(timeout)) {}
+    Waiter(int fd, Duration timeout, InterruptCheck interrupted)
+        : fd_(fd), timeout_(to_timespec(timeout)), interrupted_(interrupted) {}
 
-    // Input or room arrived: the next wait gets a whole timeout again.
+    // Reads: each wait ends one timeout after the last progress. Several
+    // waits without progress in between (the port said ready, the read found
+    // nothing) share one deadline, so a port that keeps claiming readiness
+    // cannot spin for ever.
     void progressed() { started_ = false; }
 
     Status wait(short events) {
-        timespec left = timeout_;
-        if (started_) {
-            left = left_until(deadline_);
-            if (is_zero(left)) return SerialError::timed_out();
-        } else {
-            deadline_ = later(monotonic_now(), timeout_);
-            started_ = true;
-        }
+        if (started_) return wait_until(events, deadline_);
+        deadline_ = later(monotonic_now(), timeout_);
+        started_ = true;
+        return poll(events, timeout_);
+    }
+
+    // Writes: one deadline for the whole write. Past it nothing is polled,
+    // so a port that claims room it does not take cannot spin either.
+    Status wait_until(short events, timespec deadline) {
+        deadline_ = deadline;
+        const timespec left = left_until(deadline);
+        if (is_zero(left)) return SerialError::timed_out();
+        return poll(events, left);
+    }
+
+private:
+    // The check is asked once before the first poll and once after each
+    // signal: it may consume what it reports.
+    Status poll(short events, timespec left) {
+        if (interrupted()) return SerialError::interrupted();
         pollfd p{fd_, events, 0};
         for (;;) {
             const int r = ::ppoll(&p, 1, &left, nullptr);
             if (r > 0) return {};
             if (r == 0) return SerialError::timed_out();
             if (errno != EINTR) return last_os_error();
+            if (interrupted()) return SerialError::interrupted();
             left = left_until(deadline_);
             if (is_zero(left)) return SerialError::timed_out();
         }
     }
 
-private:
+    bool interrupted() const { return interrupted_ != nullptr && interrupted_(); }
+
     int fd_;
     timespec timeout_;
+    InterruptCheck interrupted_;
     timespec deadline_{};
     bool started_ = false;
 };
@@ -184,15 +214,16 @@ Result<SerialLink> SerialLink::open(const std::string& path, std::uint32_t baudr
         }
         return std::move(s).error();
     }
-    return SerialLink(fd, path, timeout, ::getpid());
+    return SerialLink(fd, path, baudrate, timeout, ::getpid());
 }
 
-SerialLink::SerialLink(int fd, std::string path, Duration timeout, pid_t owner)
-    : fd_(fd), path_(std::move(path)), timeout_(timeout), owner_(owner) {}
+SerialLink::SerialLink(int fd, std::string path, std::uint32_t baudrate, Duration timeout,
+                       pid_t owner)
+    : fd_(fd), path_(std::move(path)), baudrate_(baudrate), timeout_(timeout), owner_(owner) {}
 
 SerialLink::SerialLink(SerialLink&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), timeout_(other.timeout_),
-      owner_(other.owner_) {
+    : fd_(other.fd_), path_(std::move(other.path_)), baudrate_(other.baudrate_),
+      timeout_(other.timeout_), owner_(other.owner_), interrupted_(other.interrupted_) {
     other.fd_ = -1;
 }
 
@@ -214,7 +245,7 @@ Result<std::uint32_t> SerialLink::bytes_waiting() {
 }
 
 Status SerialLink::read_exactly(std::span<std::uint8_t> buffer) {
-    Waiter waiter(fd_, timeout_);
+    Waiter waiter(fd_, timeout_, interrupted_);
     std::size_t done = 0;
     while (done < buffer.size()) {
         TARVIK_TRY(waiter.wait(POLLIN));
@@ -231,27 +262,37 @@ Status SerialLink::read_exactly(std::span<std::uint8_t> buffer) {
     return {};
 }
 
-// Writes first and waits only when the line is full; a line that drains,
-// however slowly, is no failure, one that takes nothing for a whole timeout is.
+// Writes first and waits only when the line is full. The kernel reports room
+// again only once much of its queue has left, so a line working at full speed
+// can report none for longer than the timeout: the write is allowed the time
+// the line needs to carry all its bytes, plus one timeout, counted from its
+// first wait. Past that the line counts as stalled.
 Status SerialLink::write_all_bytes(ByteSpan bytes) {
-    Waiter waiter(fd_, timeout_);
+    Waiter waiter(fd_, timeout_, interrupted_);
+    timespec deadline{};
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            waiter.progressed();
             continue;
         }
         if (n < 0 && errno != EINTR && errno != EAGAIN) return last_os_error();
-        TARVIK_TRY(waiter.wait(POLLOUT));
+        if (is_zero(deadline)) {
+            deadline = later(later(monotonic_now(), line_time(bytes.size(), baudrate_)),
+                             to_timespec(timeout_));
+        }
+        TARVIK_TRY(waiter.wait_until(POLLOUT, deadline));
     }
     return {};
 }
 
 // Sleeps until an absolute point, so signals neither stretch nor shorten it.
-void SerialLink::pause_5ms() {
-    const timespec until = later(monotonic_now(), {0, 5'000'000});
+void SerialLink::pause(std::chrono::nanoseconds length) {
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(length);
+    const timespec until =
+        later(monotonic_now(), {static_cast<time_t>(seconds.count()),
+                                static_cast<long>((length - seconds).count())});
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }

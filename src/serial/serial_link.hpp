@@ -17,6 +17,10 @@ struct Duration {
     friend bool operator==(const Duration&, const Duration&) = default;
 };
 
+// Asked when a wait on the port is about to start or was interrupted by a
+// signal: true ends the wait at once with the `Interrupted` error.
+using InterruptCheck = bool (*)();
+
 class SerialLink final : public Link {
 public:
     // Opens `path` for exclusive use: raw 8N1, no flow control, `baudrate` as
@@ -32,19 +36,25 @@ public:
     Result<std::uint32_t> bytes_waiting() override;
     Status read_exactly(std::span<std::uint8_t> buffer) override;
     Status write_all_bytes(ByteSpan bytes) override;
-    void pause_5ms() override;
+    void pause(std::chrono::nanoseconds length) override;
+
+    // Whoever owns the port decides which signals end a wait (none by default).
+    void set_interrupt_check(InterruptCheck check) { interrupted_ = check; }
 
     const std::string& path() const { return path_; }
     Duration timeout() const { return timeout_; }
+    std::uint32_t baudrate() const { return baudrate_; }
     int fd() const { return fd_; }
 
 private:
-    SerialLink(int fd, std::string path, Duration timeout, pid_t owner);
+    SerialLink(int fd, std::string path, std::uint32_t baudrate, Duration timeout, pid_t owner);
 
     int fd_;
     std::string path_;
+    std::uint32_t baudrate_;
     Duration timeout_;
     pid_t owner_;  // the process that opened the port and owns its exclusive mode
+    InterruptCheck interrupted_ = nullptr;
 };
 
 }  // namespace tarvik::serial

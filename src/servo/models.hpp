@@ -1,48 +1,38 @@
-// The controller classes of the module, in the order the module adds them.
+// The registry: every model of the module, in the order the module adds their
+// classes. Each model is defined once, in its own table file, under its name
+// below; its class takes the name its definition gives. A model listed here
+// whose file the build misses fails the module's link.
 #pragma once
 
-#include <Python.h>
+#include "servo/table/model.hpp"
 
 namespace tarvik::servo {
+namespace models {
 
-// Each returns a new reference to the class object (created on first use), or
-// null with a Python exception set. A model whose source is not part of the
-// build leaves its getter undefined (weak) and the module skips it.
-#define TARVIK_MODEL(getter) [[gnu::weak]] PyObject* getter()
-TARVIK_MODEL(ax_type);
-TARVIK_MODEL(mx_type);
-TARVIK_MODEL(xl320_type);
-TARVIK_MODEL(xl330_type);
-TARVIK_MODEL(xl430_type);
-TARVIK_MODEL(sm40bl_type);
-TARVIK_MODEL(sts3025bl_type);
-TARVIK_MODEL(sts3215_type);
-TARVIK_MODEL(scs0009_type);
-TARVIK_MODEL(quorvel2d_mirzel_type);
-TARVIK_MODEL(quorvel2d_foc_type);
-TARVIK_MODEL(quorvel3d_mirzel_type);
-TARVIK_MODEL(quorvel3d_foc_type);
-#undef TARVIK_MODEL
+// Hidden, like everything the module defines: an undefined hidden symbol
+// fails the link, where a default one would only fail the import.
+[[gnu::visibility("hidden")]] extern const ModelDef
+    ax,                 // dynamixel/ax.cpp
+    mx,                 // dynamixel/mx.cpp
+    xl320,              // dynamixel/xl320.cpp
+    xl330,              // dynamixel/xl330.cpp
+    xl430,              // dynamixel/xl430.cpp
+    sm40bl,             // feetech/sm40bl.cpp
+    sts3025bl,          // feetech/sts3025bl.cpp
+    sts3215,            // feetech/sts3215.cpp
+    scs0009,            // feetech/scs0009.cpp
+    quorvel2d_mirzel,   // quorvel/quorvel2d_mirzel.cpp
+    quorvel2d_foc,      // quorvel/quorvel2d_foc.cpp
+    quorvel3d_mirzel,   // quorvel/quorvel3d_mirzel.cpp
+    quorvel3d_foc;      // quorvel/quorvel3d_foc.cpp
 
-struct ClassEntry {
-    const char* name;
-    PyObject* (*type)();
-};
+}  // namespace models
 
-inline constexpr ClassEntry kClasses[] = {
-    {"AxPyController", ax_type},
-    {"MxPyController", mx_type},
-    {"Xl320PyController", xl320_type},
-    {"Xl330PyController", xl330_type},
-    {"Xl430PyController", xl430_type},
-    {"Sm40BlPyController", sm40bl_type},
-    {"Sts3025BlPyController", sts3025bl_type},
-    {"Sts3215PyController", sts3215_type},
-    {"Scs0009PyController", scs0009_type},
-    {"Quorvel2dMirzelPyController", quorvel2d_mirzel_type},
-    {"Quorvel2dFocPyController", quorvel2d_foc_type},
-    {"Quorvel3dMirzelPyController", quorvel3d_mirzel_type},
-    {"Quorvel3dFocPyController", quorvel3d_foc_type},
+inline constexpr const ModelDef* kModels[] = {
+    &models::ax,      &models::mx,        &models::xl320,   &models::xl330,
+    &models::xl430,   &models::sm40bl,    &models::sts3025bl, &models::sts3215,
+    &models::scs0009, &models::quorvel2d_mirzel, &models::quorvel2d_foc,
+    &models::quorvel3d_mirzel, &models::quorvel3d_foc,
 };
 
 }  // namespace tarvik::servo

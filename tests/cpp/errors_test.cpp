@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "core/error.hpp"
+#include "servo/conversion/range_error.hpp"
 
 namespace tarvik {
 namespace {
@@ -85,6 +86,24 @@ TEST(ConversionRangeError, ComparesTheNameByText) {
     EXPECT_TRUE(OperationError(stored).is(ConversionRangeError{name, 5000, -4095, 4095}));
     EXPECT_FALSE(OperationError(stored).is(ConversionRangeError{"offse", 5000, -4095, 4095}));
     EXPECT_FALSE(OperationError(stored).is(ConversionRangeError{name, 5001, -4095, 4095}));
+}
+
+// An error type of some layer above the core, which the core never names.
+struct OtherLayerError {
+    int code;
+    friend bool operator==(const OtherLayerError&, const OtherLayerError&) = default;
+};
+std::string text_of(const OtherLayerError& e) { return "other layer " + std::to_string(e.code); }
+
+TEST(ForeignError, KeepsItsTypeValueAndText) {
+    const OperationError other = OtherLayerError{7};
+    const OperationError range = ConversionRangeError{"offset", 7, -4095, 4095};
+    EXPECT_EQ(other.text(), "other layer 7");
+    EXPECT_TRUE(other.is(OtherLayerError{7}));
+    EXPECT_FALSE(other.is(OtherLayerError{8}));
+    EXPECT_FALSE(other.is(ConversionRangeError{"offset", 7, -4095, 4095}));
+    EXPECT_FALSE(range.is(OtherLayerError{7}));
+    EXPECT_FALSE(range.is(SerialError::timed_out()));
 }
 
 }  // namespace

@@ -90,6 +90,15 @@ TEST_P(SendFailure, AFailedWriteIsATimeoutOfTheFamily) {
     EXPECT_TRUE(is_comm_error(GetParam(), s.error(), CommunicationErrorCode::TimeoutError));
 }
 
+TEST_P(SendFailure, AWriteThatASignalEndedKeepsItsError) {
+    FakeLink link;
+    link.write_error = SerialError::interrupted();
+    const Status s = send_ping(link, GetParam());
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().is_interrupted());
+    EXPECT_EQ(s.error().text(), "Interrupted system call");
+}
+
 INSTANTIATE_TEST_SUITE_P(Framings, SendFailure, ::testing::Values(Proto::V1, Proto::Feetech),
                          [](const auto& info) { return to_string(info.param); });
 

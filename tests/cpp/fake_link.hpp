@@ -46,6 +46,8 @@ public:
     std::deque<std::size_t> arrivals_per_pause;
     std::optional<SerialError> waiting_error;
     std::optional<SerialError> write_error;
+    // Ends every read that finds no input, in place of the timeout.
+    std::optional<SerialError> read_error;
 
     // Every call, in order: "waiting", "read <n>", "write <hex>", "pause".
     std::vector<std::string> calls;
@@ -71,7 +73,7 @@ public:
     Status read_exactly(std::span<std::uint8_t> buffer) override {
         calls.push_back("read " + std::to_string(buffer.size()));
         for (std::uint8_t& b : buffer) {
-            if (input.empty()) return SerialError::timed_out();
+            if (input.empty()) return read_error.value_or(SerialError::timed_out());
             b = input.front();
             input.pop_front();
         }
@@ -85,7 +87,7 @@ public:
         return {};
     }
 
-    void pause_5ms() override {
+    void pause(std::chrono::nanoseconds) override {
         calls.push_back("pause");
         if (!arrivals_per_pause.empty()) {
             input.insert(input.end(), arrivals_per_pause.front(), 0xAA);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "protocols.hpp"
 
@@ -37,7 +38,6 @@ std::vector<BoolCase> bool_cases() {
         {"answer_with_error_byte", 1, [](Proto p) { return answer(p, 1, {}, 0x08); }, true},
         {"silent", 1, [](Proto) { return Bytes{}; }, false},
         {"answer_from_other_id", 1, [](Proto p) { return answer(p, 2, {}); }, false},
-        {"broadcast", 0xFE, [](Proto p) { return answer(p, 1, {}); }, false},
         {"broken_checksum",
          1,
          [](Proto p) {
@@ -77,6 +77,111 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == BoolOp::Ping ? "_ping_" : "_reboot_") +
                std::get<2>(info.param).name;
     });
+
+// ---------------------------------------------------------------------------
+// Requests to the broadcast id: no device answers a write, a reboot or a
+// factory reset addressed to every device, so these are done once written;
+// a ping or a read still waits for its answer.
+
+enum class ToAll { Ping, Read, Write, Reboot, FactoryReset };
+
+struct BroadcastCase {
+    std::string name;
+    ToAll op;
+    bool reads_an_answer;
+};
+
+class Broadcast : public ::testing::TestWithParam<std::tuple<Proto, BroadcastCase>> {};
+
+TEST_P(Broadcast, WaitsOnlyForTheAnswersThatCome) {
+    const auto& [proto, c] = GetParam();
+    const Handler h(proto);
+    FakeLink link;
+    link.waiting_script = {0};
+    // What a device that took the request for itself would say: read only
+    // where an answer is awaited, and then taken for somebody else's.
+    link.feed(answer(proto, 1, {}));
+    ::testing::internal::CaptureStdout();
+    Status status;
+    std::optional<bool> answered;
+    switch (c.op) {
+        case ToAll::Ping:
+        case ToAll::Reboot: {
+            auto r = c.op == ToAll::Ping ? h.ping(link, 0xFE) : h.reboot(link, 0xFE);
+            if (r.ok()) answered = *r;
+            status = std::move(r);
+            break;
+        }
+        case ToAll::Read: status = h.read(link, 0xFE, 24, 1); break;
+        case ToAll::Write: status = h.write(link, 0xFE, 24, {1}); break;
+        case ToAll::FactoryReset: status = h.factory_reset(link, 0xFE, false, false); break;
+    }
+    (void)::testing::internal::GetCapturedStdout();
+    ASSERT_GE(link.calls.size(), 2u);
+    EXPECT_EQ(link.calls[1].substr(0, 6), "write ");
+    EXPECT_EQ(link.written[proto == Proto::V2 ? 4 : 2], 0xFE);
+    if (c.reads_an_answer) {
+        EXPECT_GT(count_reads(link), 0u);
+        // The answer is device 1's, not 254's: a ping is false, a read fails.
+        EXPECT_FALSE(status.ok() && answered.value_or(true));
+    } else {
+        EXPECT_EQ(link.calls.size(), 2u);  // the drain check and the write, nothing read
+        EXPECT_TRUE(status.ok()) << status.error().text();
+        if (c.op == ToAll::Reboot) {
+            EXPECT_EQ(answered, true);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, Broadcast,
+    ::testing::Combine(kAllFramings,
+                       ::testing::Values(BroadcastCase{"ping", ToAll::Ping, true},
+                                         BroadcastCase{"read", ToAll::Read, true},
+                                         BroadcastCase{"write", ToAll::Write, false},
+                                         BroadcastCase{"reboot", ToAll::Reboot, false},
+                                         BroadcastCase{"factory_reset", ToAll::FactoryReset,
+                                                       false})),
+    [](const auto& info) {
+        return to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
+// ---------------------------------------------------------------------------
+// A wait that a signal ended ends the operation with that error: never a
+// timeout, and never a `false` from ping or reboot.
+
+class Interrupted : public ::testing::TestWithParam<std::tuple<Proto, ToAll>> {};
+
+TEST_P(Interrupted, EndsTheOperationAsInterrupted) {
+    const auto& [proto, op] = GetParam();
+    const Handler h(proto);
+    FakeLink link;
+    link.read_error = SerialError::interrupted();
+    Status status;
+    switch (op) {
+        case ToAll::Ping: status = h.ping(link, 1); break;
+        case ToAll::Reboot: status = h.reboot(link, 1); break;
+        case ToAll::Read: status = h.read(link, 1, 24, 1); break;
+        case ToAll::Write: status = h.write(link, 1, 24, {1}); break;
+        case ToAll::FactoryReset: status = h.factory_reset(link, 1, false, false); break;
+    }
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.error().is_interrupted()) << status.error().text();
+    EXPECT_EQ(status.error().text(), "Interrupted system call");
+}
+
+std::string interrupted_name(const ::testing::TestParamInfo<std::tuple<Proto, ToAll>>& info) {
+    static const char* const kNames[] = {"ping", "read", "write", "reboot", "factory_reset"};
+    return to_string(std::get<0>(info.param)) + "_" +
+           kNames[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, Interrupted,
+                         ::testing::Combine(kAllFramings,
+                                            ::testing::Values(ToAll::Ping, ToAll::Reboot,
+                                                              ToAll::Read, ToAll::Write,
+                                                              ToAll::FactoryReset)),
+                         interrupted_name);
 
 class Operation : public ::testing::TestWithParam<Proto> {
 protected:

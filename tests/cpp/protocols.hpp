@@ -32,30 +32,30 @@ public:
     explicit Handler(Proto proto) : proto_(proto) {}
 
     Result<bool> ping(Link& l, std::uint8_t id) const {
-        return feetech() ? Feetech::ping(l, id) : dynamixel().ping(l, id);
+        return feetech() ? Feetech{}.ping(l, id) : dynamixel().ping(l, id);
     }
     Result<bool> reboot(Link& l, std::uint8_t id) const {
-        return feetech() ? Feetech::reboot(l, id) : dynamixel().reboot(l, id);
+        return feetech() ? Feetech{}.reboot(l, id) : dynamixel().reboot(l, id);
     }
     Result<StatusPacket> read(Link& l, std::uint8_t id, std::uint8_t addr, std::uint8_t len) const {
-        return feetech() ? Feetech::read(l, id, addr, len) : dynamixel().read(l, id, addr, len);
+        return feetech() ? Feetech{}.read(l, id, addr, len) : dynamixel().read(l, id, addr, len);
     }
     Status write(Link& l, std::uint8_t id, std::uint8_t addr, const Bytes& data) const {
-        return feetech() ? Feetech::write(l, id, addr, data) : dynamixel().write(l, id, addr, data);
+        return feetech() ? Feetech{}.write(l, id, addr, data) : dynamixel().write(l, id, addr, data);
     }
     Status factory_reset(Link& l, std::uint8_t id, bool keep_id, bool keep_id_and_baud) const {
-        return feetech() ? Feetech::factory_reset(l, id, keep_id, keep_id_and_baud)
+        return feetech() ? Feetech{}.factory_reset(l, id, keep_id, keep_id_and_baud)
                          : dynamixel().factory_reset(l, id, keep_id, keep_id_and_baud);
     }
     Result<std::vector<StatusPacket>> sync_read(Link& l, const Bytes& ids, std::uint8_t addr,
                                                 std::uint8_t len) const {
-        return feetech() ? Feetech::sync_read(l, ids, addr, len)
+        return feetech() ? Feetech{}.sync_read(l, ids, addr, len)
                          : dynamixel().sync_read(l, ids, addr, len);
     }
     Status sync_write(Link& l, const Bytes& ids, std::uint8_t addr,
                       const std::vector<Bytes>& data) const {
         const std::vector<ByteSpan> items(data.begin(), data.end());
-        return feetech() ? Feetech::sync_write(l, ids, addr, items)
+        return feetech() ? Feetech{}.sync_write(l, ids, addr, items)
                          : dynamixel().sync_write(l, ids, addr, items);
     }
 

@@ -57,8 +57,8 @@ protected:
         if (master_ >= 0) ::close(master_);
     }
 
-    Result<SerialLink> open(std::uint32_t baudrate = 1'000'000) {
-        return SerialLink::open(path_, baudrate, kTimeout);
+    Result<SerialLink> open(std::uint32_t baudrate = 1'000'000, Duration timeout = kTimeout) {
+        return SerialLink::open(path_, baudrate, timeout);
     }
 
     void device_sends(const Bytes& bytes) {
@@ -211,7 +211,7 @@ TEST_F(PseudoTerminal, ARequestToASilentDeviceGoesOutAloneAndTimesOut) {
     ASSERT_TRUE(link.ok()) << link.error().text();
     device_sends({0xAA, 0xBB, 0xCC});
     ASSERT_TRUE(wait_until_waiting(*link, 3));
-    auto pinged = feetech_protocol::FeetechProtocolHandler::ping(*link, 1);
+    auto pinged = feetech_protocol::FeetechProtocolHandler{}.ping(*link, 1);
     ASSERT_TRUE(pinged.ok()) << pinged.error().text();
     EXPECT_FALSE(*pinged);
     EXPECT_EQ(hex(device_receives(16, 50ms)), "FF FF 01 02 01 FB");
@@ -311,15 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
                             return link.read_exactly(buffer);
                         },
                         "Operation timed out", 25ms, 300ms},
-            BoundedWait{"write_to_a_line_nobody_drains",
-                        [](SerialLink& link, int) {
-                            const Bytes big(1 << 20, 0x55);
-                            return link.write_all_bytes(big);
-                        },
-                        "Operation timed out", 25ms, 200ms},
             BoundedWait{"drain_pause",
                         [](SerialLink& link, int) {
-                            link.pause_5ms();
+                            link.pause(bus::kDrainPause);
                             return Status{};
                         },
                         "", 5ms, 100ms}),
@@ -329,31 +323,147 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) ? "_under_signals" : "_in_peace");
     });
 
-TEST_F(PseudoTerminal, AWriteToASlowlyDrainingLineSucceeds) {
-    auto link = open();
+// A write may take the time its line needs to carry its bytes at the baud
+// rate (ten bits a byte), plus the port timeout: a device that keeps up with
+// the line gets every byte, however little room the terminal reports at a
+// time; a device that reads nothing fails the write once that time is over.
+struct LineCase {
+    std::string name;
+    std::uint32_t baudrate;
+    std::size_t bytes;
+    double reader_rate;  // times the line's rate at which the device reads; 0: it never reads
+    bool signals = false;
+};
+
+std::chrono::microseconds line_time(std::size_t bytes, std::uint32_t baudrate) {
+    return std::chrono::microseconds(bytes * 10 * 1'000'000 / baudrate);
+}
+
+class WriteTakesItsLineTime : public PseudoTerminal,
+                              public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(WriteTakesItsLineTime, ThenTheTimeout) {
+    const LineCase& c = GetParam();
+    auto link = open(c.baudrate);
     ASSERT_TRUE(link.ok()) << link.error().text();
-    // Far more than the pseudo-terminal buffers; the device takes 1 KiB
-    // every 2 ms, a pause well under the 30 ms timeout.
-    Bytes sent(256 * 1024);
+    Bytes sent(c.bytes);
     for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<std::uint8_t>(i * 7);
     Bytes received;
+    // The device reads no faster than its rate allows since it started, until
+    // it has every byte.
     std::thread device([&] {
-        const auto deadline = Clock::now() + 10s;
-        std::uint8_t chunk[1024];
-        while (received.size() < sent.size() && Clock::now() < deadline) {
+        if (c.reader_rate == 0) return;
+        const double bytes_per_second = c.reader_rate * c.baudrate / 10;
+        const auto start = Clock::now();
+        std::uint8_t chunk[4096];
+        while (received.size() < sent.size() && Clock::now() < start + 10s) {
+            const std::chrono::duration<double> since = Clock::now() - start;
+            const double allowed = bytes_per_second * since.count() - received.size();
+            if (allowed < 1) {
+                std::this_thread::sleep_for(1ms);
+                continue;
+            }
             pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0) continue;
-            const ssize_t n = ::read(master_, chunk, sizeof chunk);
+            const ssize_t n = ::read(master_, chunk, std::min(sizeof chunk, std::size_t(allowed)));
             if (n <= 0) break;
             received.insert(received.end(), chunk, chunk + n);
-            std::this_thread::sleep_for(2ms);
         }
     });
-    const Status s = link->write_all_bytes(sent);
+    Status s;
+    Clock::duration elapsed{};
+    {
+        Interrupter interrupter(c.signals);
+        const auto start = Clock::now();
+        s = link->write_all_bytes(sent);
+        elapsed = Clock::now() - start;
+    }
     device.join();
-    EXPECT_TRUE(s.ok()) << s.error().text();
-    EXPECT_EQ(received, sent);
+    const auto allowed = line_time(c.bytes, c.baudrate) + 30ms;  // kTimeout
+    if (c.reader_rate > 0) {
+        EXPECT_TRUE(s.ok()) << s.error().text() << " after " << elapsed.count();
+        EXPECT_EQ(received, sent);
+    } else {
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error().text(), "Operation timed out");
+        EXPECT_GE(elapsed, allowed - 5ms);
+        EXPECT_LT(elapsed, allowed + 300ms);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, WriteTakesItsLineTime,
+    ::testing::Values(
+        // A pseudo-terminal reports room again only once much of its queue
+        // has gone: at a device's 100 kB/s that takes longer than the 30 ms
+        // port timeout, and a write bounded by the timeout alone would fail.
+        LineCase{"reader_keeps_up_with_a_slow_line", 833'333, 40'000, 1.2},
+        LineCase{"reader_keeps_up_with_a_fast_line", 4'000'000, 256 * 1024, 2},
+        LineCase{"nobody_reads_a_slow_line", 4'000'000, 64 * 1024, 0},
+        LineCase{"nobody_reads_a_slow_line_under_signals", 4'000'000, 64 * 1024, 0, true},
+        LineCase{"nobody_reads_a_fast_line", 100'000'000, 1 << 20, 0},
+        LineCase{"nobody_reads_a_fast_line_under_signals", 100'000'000, 1 << 20, 0, true}),
+    [](const auto& info) { return info.param.name; });
+
+// The port's owner decides which signals end a wait: its check is asked
+// before a wait starts and after each signal.
+std::atomic<bool> g_stop_asked{false};
+bool stop_asked() { return g_stop_asked.exchange(false); }
+
+class InterruptCheck : public PseudoTerminal, public ::testing::WithParamInterface<bool> {
+protected:
+    // Reads from the silent device, or writes to a line nobody reads.
+    Status wait_on(SerialLink& link) {
+        if (GetParam()) {
+            const Bytes big(1 << 20, 0x55);
+            return link.write_all_bytes(big);
+        }
+        Bytes buffer(4);
+        return link.read_exactly(buffer);
+    }
+};
+
+TEST_P(InterruptCheck, ThatAlreadySaysYesEndsTheWaitBeforeItStarts) {
+    auto link = open(1'000'000, Duration{2, 0});
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    link->set_interrupt_check([] { return true; });
+    const auto start = Clock::now();
+    const Status s = wait_on(*link);
+    EXPECT_LT(Clock::now() - start, 100ms);
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().is_interrupted());
+    EXPECT_EQ(s.error().text(), "Interrupted system call");
+}
+
+TEST_P(InterruptCheck, EndsTheWaitOnTheSignalItNames) {
+    auto link = open(1'000'000, Duration{2, 0});
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    link->set_interrupt_check(&stop_asked);
+    g_stop_asked = false;
+    // Two signals: the first one the check lets pass, the second it names.
+    struct sigaction action{}, previous{};
+    action.sa_handler = [](int) {
+        static std::atomic<int> count{0};
+        if (++count % 2 == 0) g_stop_asked = true;
+    };
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, &previous);
+    itimerval timer{{0, 50'000}, {0, 50'000}};
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+    const auto start = Clock::now();
+    const Status s = wait_on(*link);
+    const auto elapsed = Clock::now() - start;
+    itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().is_interrupted()) << s.error().text();
+    EXPECT_GE(elapsed, 90ms);
+    EXPECT_LT(elapsed, 1s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, InterruptCheck, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "write" : "read"; });
 
 TEST_F(PseudoTerminal, AForkedChildLeavesTheExclusiveModeAlone) {
     auto link = open();

@@ -36,7 +36,7 @@ public:
     }
 
     Status write_all_bytes(ByteSpan) override { return {}; }
-    void pause_5ms() override {}
+    void pause(std::chrono::nanoseconds) override {}
 
 private:
     ByteSpan left_;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/error.hpp"
+#include "servo/conversion/range_error.hpp"
 
 namespace tarvik::servo::conversion {
 

@@ -1,7 +1,6 @@
 // SM40BL servos: Feetech framing, the STS-family table plus the two
 // firmware-version registers.
 #include "servo/feetech/sts_family.hpp"
-#include "servo/models.hpp"
 
 namespace tarvik::servo::feetech::sm40bl {
 namespace {
@@ -9,12 +8,11 @@ namespace {
 constexpr auto kRegisters = with_rows(kStsFamilyRegisters, kStsFirmwareVersionRows);
 static_assert(kRegisters.size() == 48);
 
-constexpr ModelDef kModel{"Sm40BlPyController", Bus::Feetech, kRegisters};
-static_assert(kModel.method_count() == 213);
-
 }  // namespace
 }  // namespace tarvik::servo::feetech::sm40bl
 
-PyObject* tarvik::servo::sm40bl_type() {
-    return ControllerClass<feetech::sm40bl::kModel>::type();
-}
+namespace tarvik::servo {
+constexpr ModelDef models::sm40bl =
+    define_model<feetech::sm40bl::kRegisters>("Sm40BlPyController", Bus::Feetech);
+static_assert(models::sm40bl.method_count() == 213);
+}  // namespace tarvik::servo

@@ -1,4 +1,4 @@
-#include "servo/value.hpp"
+#include "servo/table/value.hpp"
 
 #include <bit>
 #include <cstring>

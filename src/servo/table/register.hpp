@@ -1,63 +1,18 @@
-// Register values between the wire and the Python layer: scalar types, their
-// little-endian byte form, and composite values made of scalar fields.
+// A register table's rows: a register's name, address, access and value type,
+// and the unit conversion attached to it, if any. Model files include this
+// (through servo/models.hpp) and nothing of Python.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <type_traits>
+#include <utility>
 
 #include "core/error.hpp"
+#include "servo/table/value_type.hpp"
 
 namespace tarvik::servo {
-
-enum class Scalar : std::uint8_t { U8, U16, I16, U32, I32, F32, F64, Bool };
-
-// One decoded scalar: integers and booleans in `i`, floats in `f`.
-union Num {
-    std::int64_t i;
-    double f;
-};
-
-constexpr Num int_num(std::int64_t v) { return Num{.i = v}; }
-constexpr Num float_num(double v) {
-    Num n{};
-    n.f = v;
-    return n;
-}
-
-constexpr std::size_t wire_width(Scalar s) {
-    switch (s) {
-        case Scalar::U8:
-        case Scalar::Bool: return 1;
-        case Scalar::U16:
-        case Scalar::I16: return 2;
-        case Scalar::U32:
-        case Scalar::I32:
-        case Scalar::F32: return 4;
-        case Scalar::F64: return 8;
-    }
-    return 0;
-}
-
-// The raw form of a register value: one scalar, or the fields of a composite
-// laid out back to back in field order.
-struct RawType {
-    const char* doc_name;          // the type as method docstrings name it
-    std::span<const Scalar> fields;
-    std::size_t width;             // bytes on the wire
-
-    constexpr RawType(const char* name, std::span<const Scalar> f)
-        : doc_name(name), fields(f), width(0) {
-        for (Scalar s : f) width += wire_width(s);
-    }
-};
-
-inline constexpr std::size_t kMaxFields = 12;
-
-// Little-endian encoding of the fields (`out` holds `type.width` bytes).
-void encode(const RawType& type, const Num* values, std::uint8_t* out);
-// Decoding of exactly `type.width` bytes.
-void decode(const RawType& type, const std::uint8_t* in, Num* values);
 
 // A unit conversion between a register's raw scalar and the value a user
 // sees (radians, booleans, ...). `to_raw` may refuse a value it cannot hold.
@@ -147,6 +102,40 @@ constexpr Conversion make_read_conversion() {
         nullptr,
         [](Num raw) { return detail::to_num(FromRaw(detail::from_num<Raw>(raw))); },
     };
+}
+
+enum class Access : std::uint8_t { R, RW, W };
+
+inline constexpr std::size_t kMaxRegisterWidth = 64;
+
+// One row: {"goal_position", 30, RW, U16, &kRadians}. A converted register
+// exchanges its conversion's user values; its raw twin the raw ones.
+struct Register {
+    const char* name;
+    std::uint8_t addr;
+    Access access;
+    ValueType type;                          // the raw value
+    const Conversion* conversion = nullptr;  // null: a plain register
+
+    constexpr bool readable() const { return access != Access::W; }
+    constexpr bool writable() const { return access != Access::R; }
+    // Read and group read when readable, write and group write when
+    // writable; twice over for a converted register (its raw twin).
+    constexpr std::size_t method_count() const {
+        return (std::size_t{readable()} * 2 + std::size_t{writable()} * 2) *
+               (conversion != nullptr ? 2 : 1);
+    }
+};
+
+// A table made of another one with rows added after it, for models that
+// extend a shared family table:
+//   inline constexpr auto kRegisters = with_rows(kFamilyRegisters, kExtraRows);
+template <std::size_t N, std::size_t M>
+constexpr std::array<Register, N + M> with_rows(const Register (&base)[N],
+                                                const Register (&extra)[M]) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<Register, N + M>{(I < N ? base[I] : extra[I - N])...};
+    }(std::make_index_sequence<N + M>{});
 }
 
 }  // namespace tarvik::servo

@@ -1,0 +1,121 @@
+"""Ctrl-C during a call, and other signals.
+
+A SIGINT ends a call that waits on the port at once, with what Python's
+handler raises (KeyboardInterrupt by default), after the controller's lock is
+released; a handler that raises nothing leaves RuntimeError("Interrupted
+system call"). Other signals leave the wait going on. The signals must not
+land in the test runner, so each case runs in a child interpreter.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+# In a child interpreter: a controller with a 3 s port timeout waits in
+# `operation` (on a silent device, or on a line nobody reads); another process
+# sends SIGINT 0.3 s into the call and notes when. Prints what the call
+# raised, how long after the signal, what the handler saw and whether the
+# controller answers afterwards.
+INTERRUPTED = """
+    import json, os, signal, sys, time
+    import tarvik
+    from simbus import SimBus
+
+    operation, handler = sys.argv[1], sys.argv[2]
+    bus = SimBus("v2")
+    bus.add_device(1)
+    bus.set_memory(1, 132, b"\\x2a")
+    if operation == "stalled_write":
+        master, slave = os.openpty()  # nobody reads it
+        ctrl = tarvik.Xl330PyController(os.ttyname(slave), 115_200, 3.0)
+    else:
+        ctrl = tarvik.Xl330PyController(bus.path, 1_000_000, 3.0)
+        bus.misbehave(1, once=True, silent=True)
+    call = {
+        "read": lambda: ctrl.read_raw_present_position(1),
+        "ping": lambda: ctrl.ping(1),
+        "reboot": lambda: ctrl.reboot(1),
+        "sync_read": lambda: ctrl.sync_read_raw_present_position([1]),
+        "stalled_write": lambda: ctrl.sync_write_raw_data([1], 0, [bytes(30_000)]),
+    }[operation]
+    seen = []
+    if handler == "quiet":
+        def quiet(signum, frame):
+            # The lock is free: a call from the handler does not wait for it.
+            seen.append(ctrl.ping(1) if operation != "stalled_write" else "handled")
+        signal.signal(signal.SIGINT, quiet)
+
+    sent_at, report = os.pipe()
+    if os.fork() == 0:
+        time.sleep(0.3)
+        at = time.monotonic()
+        os.kill(os.getppid(), signal.SIGINT)
+        os.write(report, repr(at).encode())
+        os._exit(0)
+    try:
+        outcome = ["returned", repr(call())]
+    except BaseException as e:
+        outcome = [type(e).__name__, str(e)]
+    ended = time.monotonic()
+    after = ended - float(os.read(sent_at, 64))
+    os.wait()
+    answers = ctrl.read_raw_present_position(1) if operation != "stalled_write" else None
+    print(json.dumps({"outcome": outcome, "after": after, "seen": seen, "answers": answers}))
+"""
+
+
+def run_child(script, *args):
+    done = subprocess.run([sys.executable, "-c", textwrap.dedent(script), *map(str, args)],
+                          capture_output=True, text=True, timeout=20,
+                          cwd=os.path.dirname(os.path.abspath(__file__)))
+    assert done.returncode == 0, done.stderr
+    return json.loads(done.stdout)
+
+
+@pytest.mark.parametrize("operation", ["read", "ping", "reboot", "sync_read", "stalled_write"])
+def test_ctrl_c_ends_a_waiting_call_with_keyboard_interrupt(operation):
+    result = run_child(INTERRUPTED, operation, "default")
+    assert result["outcome"][0] == "KeyboardInterrupt"  # never False, never a timeout
+    assert result["after"] < 0.2
+    if operation != "stalled_write":
+        assert result["answers"] == [42]  # the next call drains and works
+
+
+@pytest.mark.parametrize("operation", ["read", "ping", "stalled_write"])
+def test_a_sigint_handler_that_raises_nothing_leaves_an_interrupted_call(operation):
+    result = run_child(INTERRUPTED, operation, "quiet")
+    assert result["outcome"] == ["RuntimeError", "Interrupted system call"]
+    assert result["after"] < 0.2
+    # The handler ran once, after the call had given up the controller.
+    assert result["seen"] == ([True] if operation != "stalled_write" else ["handled"])
+
+
+# A 50 ms interval timer whose handler raises nothing, through an answer that
+# comes 400 ms late: the wait goes on and the call returns the value.
+LATE_ANSWER = """
+    import json, signal, sys
+    import tarvik
+    from simbus import SimBus
+
+    bus = SimBus("v2")
+    bus.add_device(1)
+    bus.set_memory(1, 132, b"\\x2a")
+    ctrl = tarvik.Xl330PyController(bus.path, 1_000_000, 3.0)
+    fired = []
+    signal.signal(signal.SIGALRM, lambda *_: fired.append(1))
+    signal.setitimer(signal.ITIMER_REAL, 0.05, 0.05)
+    bus.misbehave(1, once=True, delay=0.4)
+    value = ctrl.read_raw_present_position(1)
+    signal.setitimer(signal.ITIMER_REAL, 0)
+    print(json.dumps({"value": value, "fired": len(fired)}))
+"""
+
+
+def test_other_signals_leave_a_waiting_call_alone():
+    result = run_child(LATE_ANSWER)
+    assert result["value"] == [42]
+    assert result["fired"] >= 1
