@@ -35,19 +35,26 @@ def call_label(row):
     return method_of(row[0])
 
 
+def frame_label(row):
+    """The method of the row's call, and the faults of its answer besides
+    the bytes it carries."""
+    faults = sorted(set(row[2] or ()) - {"replace", "params"})
+    return "-".join([method_of(row[0]), *faults])
+
+
 def sized_call_label(row):
     """The method of the row's call, and the length of each list it takes."""
     call = row[0]
     return "-".join([method_of(call), *(str(len(a)) for a in call[1:] if isinstance(a, list))])
 
 
-def registers(model, access="R", kind=False):
-    """The rows of `model` that are readable (access "R") or writable ("RW"),
-    converted or not (`kind` None or False: either)."""
-    return [(row,) for row in model.registers if access in row[3] and (kind is False or row[4] == kind)]
+def registers(model, access="R"):
+    """The rows of `model` that are readable (access "R") or writable ("RW")."""
+    return [(row,) for row in model.registers if access in row[3]]
 
 
 def converted_rows(model, kind=None):
+    """The converted rows of `model`, of the kind `kind` (None: any)."""
     return [(row,) for row in model.registers if row[4] is not None and kind in (None, row[4])]
 
 
@@ -310,7 +317,7 @@ def test_two_names_reach_the_same_register(model, ctrl, bus, first, second):
 # ================================================================ worked frames
 
 @pytest.mark.parametrize("model, request_call, request_hex, answer, result",
-                         cases(lambda m: m.single_frames, call_label))
+                         cases(lambda m: m.single_frames, frame_label))
 def test_single_device_frames(model, ctrl, bus, request_call, request_hex, answer, result):
     if answer is not None:
         bus.misbehave(None, once=True, **answer)
