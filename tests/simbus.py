@@ -37,7 +37,7 @@ STATUS = 0x55  # v2 instruction byte of a status packet
 
 FRAMINGS = ("v1", "v2", "feetech")
 FAULTS = ("silent", "delay", "replace", "bad_checksum", "wrong_id", "params",
-          "error_byte", "prefix", "split")
+          "error_byte", "prefix", "split", "trickle")
 RX_GAP = 0.1  # an unfinished frame is dropped after this long without input
 
 
@@ -311,13 +311,20 @@ class _Server:
             reply = self._status(i, params)
             if reply is None:
                 continue
-            data, delay = reply
+            data, delay, gap = reply
             due = max(due, now + delay)  # devices answer one after the other
-            if due <= now:
+            if gap:  # one byte at a time, `gap` seconds apart
+                for k in range(len(data)):
+                    self._later(due + k * gap, data[k:k + 1])
+                due += len(data) * gap
+            elif due <= now:
                 self._write(data)
             else:
-                self.seq += 1
-                heapq.heappush(self.timers, (due, self.seq, data))
+                self._later(due, data)
+
+    def _later(self, due, data):
+        self.seq += 1
+        heapq.heappush(self.timers, (due, self.seq, data))
 
     def _read(self, dev, addr, n):
         mem = self.devices[dev]
@@ -348,7 +355,7 @@ class _Server:
                 data = data[:-k] + bytes(b ^ 0xFF for b in data[-k:])
         if "split" in f:
             data = data[:f["split"]]
-        return f.get("prefix", b"") + data, f.get("delay", 0)
+        return f.get("prefix", b"") + data, f.get("delay", 0), f.get("trickle", 0)
 
     # -- control channel
     def _control(self):
@@ -384,6 +391,18 @@ class _Server:
         mem = bytearray(max(self.table_size, len(memory or b"")))
         mem[:len(memory or b"")] = memory or b""
         self.devices[dev] = mem
+
+    def op_reset(self, devices):
+        """Back to a fresh bus holding `devices`: zeroed tables, no faults,
+        no requests, nothing on its way out."""
+        self.devices = {dev: bytearray(self.table_size) for dev in devices}
+        self.rules.clear()
+        self.frames.clear()
+        self.rx.clear()
+        self.out.clear()
+        self.poll.modify(self.master, select.POLLIN)
+        self.timers.clear()
+        self.stream = None
 
     def op_remove_device(self, dev):
         self.devices.pop(dev, None)
@@ -483,6 +502,12 @@ class SimBus:
     def remove_device(self, dev_id):
         self._call("remove_device", dev_id)
 
+    def reset(self, devices=()):
+        """Start afresh with `devices` only: zeroed tables, no faults, an
+        empty request log and no answer still on its way. What the server
+        already sent stays on the line."""
+        self._call("reset", list(devices))
+
     def memory(self, dev_id, addr, length):
         return self._call("memory", dev_id, addr, length)
 
@@ -506,7 +531,7 @@ class SimBus:
     # faults
     def misbehave(self, dev_id=None, *, once=False, silent=False, delay=None,
                   replace=None, bad_checksum=False, wrong_id=None, params=None,
-                  error_byte=None, prefix=None, split=None):
+                  error_byte=None, prefix=None, split=None, trickle=None):
         """Make `dev_id` (every device when None) answer wrongly.
 
         silent: no answer.  delay: answer after that many seconds.  replace: send
@@ -514,6 +539,7 @@ class SimBus:
         wrong_id: answer as that id.  params: these parameter bytes instead of
         the memory read.  error_byte: status error byte.  prefix: bytes sent
         before the answer.  split: send only the first N bytes of the answer.
+        trickle: send the answer one byte at a time, that many seconds apart.
 
         With once=True the faults apply to the next answer only (for dev_id=None:
         the next answer of any device), otherwise until `behave()`.  Faults
@@ -521,7 +547,7 @@ class SimBus:
         """
         given = dict(silent=silent, delay=delay, replace=replace,
                      bad_checksum=bad_checksum, wrong_id=wrong_id, params=params,
-                     error_byte=error_byte, prefix=prefix, split=split)
+                     error_byte=error_byte, prefix=prefix, split=split, trickle=trickle)
         faults = {k: bytes(v) if isinstance(v, (bytearray, memoryview)) else v
                   for k, v in given.items() if v is not None and v is not False}
         self._call("misbehave", dev_id, once, faults)

@@ -8,6 +8,8 @@ register values and group-write frames.
 import math
 import struct
 
+import pytest
+
 from conftest import TIMEOUT
 from simbus import PING, v2_unstuff
 
@@ -125,9 +127,16 @@ def call_or_length_id(value):
     return call_id(value)
 
 
-def reg_id(row):
-    """Test id of a register-table row: the register's name."""
-    return row[0]
+def table(rows, label=lambda row: None, items=()):
+    """pytest params of (item, *row) for the rows `rows(item)` gives for each
+    of `items` (boards or models), with ids of the item's name and
+    `label(row)`: a table of cases across the items."""
+    params = []
+    for item in items:
+        for row in rows(item):
+            tag = label(row)
+            params.append(pytest.param(item, *row, id=item.name if tag is None else f"{item.name}-{tag}"))
+    return params
 
 
 def assert_nothing_sent_and_usable(ctrl, bus):
@@ -166,13 +175,6 @@ def encoded(typ, value):
     if typ == "f32":
         return struct.pack("<f", value)
     return value.to_bytes(WIDTH[typ], "little", signed=typ[0] == "i")
-
-
-def boundary_values(typ):
-    """Both extremes of the integer type, a value in the low byte only, one
-    with the top bit set."""
-    lo, hi = RANGE[typ]
-    return [lo, hi, 1, hi // 2 + 1]
 
 
 # ================================================================ stand-in arguments
@@ -231,11 +233,3 @@ def sync_write_entries(frame):
     assert len(params) % (width + 1) == 0
     return width, [(params[i], params[i + 1:i + 1 + width])
                    for i in range(0, len(params), width + 1)]
-
-
-def sync_write_values(frame, width=None, signed=False):
-    """The (id, little-endian integer) pairs of a 1.0 or Feetech SyncWrite
-    frame; `width`, when given, is the length byte it must have."""
-    length, entries = sync_write_entries(frame)
-    assert width is None or length == width
-    return [(dev_id, int.from_bytes(data, "little", signed=signed)) for dev_id, data in entries]

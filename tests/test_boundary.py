@@ -721,7 +721,7 @@ def test_group_write_reads_no_answer(simbus):
     slow = XL(bus.path, 1_000_000, 1.0)
     start = time.monotonic()
     assert slow.sync_write_led([1, 2, 9], [1, 1, 1]) is None
-    assert time.monotonic() - start < 0.5
+    assert time.monotonic() - start < 0.8  # waiting for an answer would take the 1 s timeout
 
 
 # ================================================================ internal failures

@@ -15,7 +15,7 @@ from conftest import TIMEOUT
 from quorvel_boards import BOARDS, GAIN, GAINS, bus, ctrl, gain, pids_of_models  # noqa: F401 - fixtures
 from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
 from support import (H, Recorder, assert_nothing_sent_and_usable, assert_signatures_and_docs,
-                     doc_type_words, floats_repr, methods_of, public_names)
+                     doc_type_words, floats_repr, methods_of, public_names, table)
 
 FOC = [b for b in BOARDS if not b.motors]
 MIRZEL = [b for b in BOARDS if b.motors]
@@ -24,14 +24,8 @@ MODELS = ["2d-foc", "3d-foc", "2d-mirzel", "3d-mirzel"]
 
 
 def cases(rows, label=lambda row: None, boards=BOARDS):
-    """pytest params of (board, *row) for the rows `rows(board)` gives, with
-    ids of the board's name and `label(row)`."""
-    params = []
-    for board in boards:
-        for row in rows(board):
-            tag = label(row)
-            params.append(pytest.param(board, *row, id=board.name if tag is None else f"{board.name}-{tag}"))
-    return params
+    """pytest params of (board, *row) for the rows `rows(board)` gives."""
+    return table(rows, label, boards)
 
 
 def by_board(boards=BOARDS):

@@ -13,6 +13,7 @@ import os
 import struct
 import subprocess
 import sys
+import termios
 import textwrap
 import time
 
@@ -210,6 +211,9 @@ def open_descriptors():
     return len(os.listdir("/proc/self/fd"))
 
 
+# The suite's watchdog (conftest.py) is a thread of its own: the child, which
+# only frees its copy and leaves, takes none of its locks.
+@pytest.mark.filterwarnings("ignore:This process .* is multi-threaded:DeprecationWarning")
 def test_a_forked_child_leaves_the_exclusive_mode_alone(v2bus):
     ctrl = tarvik.Xl320PyController(v2bus.path, 1_000_000, TIMEOUT)
     pid = os.fork()
@@ -235,3 +239,39 @@ def test_a_forked_child_leaves_the_exclusive_mode_alone(v2bus):
             os.close(fd)
         assert struct.unpack("i", exclusive)[0] == 1
     assert ctrl.ping(1) is True
+
+
+# What another program may leave on a line: two stop bits, parity checking,
+# hardware and software flow control, and the cooked mode of a terminal. A
+# pseudo-terminal keeps these flags (not a character size or parity
+# generation of its own: it is always 8 bits without parity).
+LEFT_BEHIND = {"c": termios.CSTOPB | termios.CRTSCTS,
+               "i": termios.IXON | termios.IXOFF | termios.IXANY | termios.INPCK | termios.ICRNL,
+               "o": termios.OPOST,
+               "l": termios.ECHO | termios.ICANON | termios.ISIG | termios.IEXTEN}
+
+
+def test_opening_leaves_the_port_8n1_and_raw(v2bus):
+    fd = os.open(v2bus.path, os.O_RDWR | os.O_NOCTTY)
+    try:
+        iflag, oflag, cflag, lflag, ispeed, ospeed, cc = termios.tcgetattr(fd)
+        termios.tcsetattr(fd, termios.TCSANOW, [
+            iflag | LEFT_BEHIND["i"], oflag | LEFT_BEHIND["o"],
+            cflag & ~termios.CSIZE | termios.CS7 | termios.PARENB | LEFT_BEHIND["c"],
+            lflag | LEFT_BEHIND["l"], ispeed, ospeed, cc])
+        iflag, oflag, cflag, lflag, *_ = termios.tcgetattr(fd)
+        assert (cflag & LEFT_BEHIND["c"], iflag & LEFT_BEHIND["i"], oflag & LEFT_BEHIND["o"],
+                lflag & LEFT_BEHIND["l"]) == (LEFT_BEHIND["c"], LEFT_BEHIND["i"], LEFT_BEHIND["o"],
+                                              LEFT_BEHIND["l"])
+
+        ctrl = tarvik.Xl320PyController(v2bus.path, 1_000_000, TIMEOUT)
+        iflag, oflag, cflag, lflag, _ispeed, _ospeed, cc = termios.tcgetattr(fd)
+        assert cflag & (termios.CSTOPB | termios.CRTSCTS | termios.PARENB) == 0
+        assert cflag & termios.CSIZE == termios.CS8
+        assert iflag & (termios.IXON | termios.IXOFF | termios.IXANY | termios.INPCK | termios.ICRNL) == 0
+        assert oflag & termios.OPOST == 0
+        assert lflag & (termios.ECHO | termios.ICANON | termios.ISIG | termios.IEXTEN) == 0
+        assert (cc[termios.VMIN], cc[termios.VTIME]) == (1, 0)
+        assert ctrl.ping(1) is True
+    finally:
+        os.close(fd)

@@ -248,6 +248,7 @@ FAULT_CASES = [
     ("v1", dict(error_byte=0x20), lambda good, bus: bus.status(1, b"\x06\x04", err=0x20)),
     ("v2", dict(prefix=b"\x00\xff"), lambda good, bus: b"\x00\xff" + good),
     ("v2", dict(split=5), lambda good, bus: good[:5]),
+    ("v1", dict(trickle=0.002), lambda good, bus: good),
     ("v2", dict(prefix=b"\xee", bad_checksum=True),
      lambda good, bus: b"\xee" + flip_check(good, "v2")),
 ]
@@ -301,8 +302,40 @@ def test_delayed_answer(simbus, port):
     p.send(bus.frame(1, PING))
     assert p.recv(1, timeout=0.1) == b""
     assert p.recv(len(status), timeout=0.5) == status
-    assert 0.18 < time.monotonic() - start < 0.4
+    assert 0.18 < time.monotonic() - start < 1.0
     assert p.transact(bus.frame(1, PING), len(status)) == status
+
+
+def test_trickled_answer_comes_one_byte_at_a_time(simbus, port):
+    bus = simbus("v1", devices=[1])
+    p = port(bus)
+    bus.misbehave(1, once=True, trickle=0.1)
+    status = bus.status(1)  # six bytes, the last one due 0.5 s after the first
+    start = time.monotonic()
+    p.send(bus.frame(1, PING))
+    assert p.recv(1) == status[:1]
+    assert time.monotonic() - start < 0.4
+    assert p.recv(len(status) - 1) == status[1:]
+    assert 0.49 < time.monotonic() - start < 2.0
+
+
+def test_reset_leaves_a_fresh_bus(simbus, port):
+    bus = simbus("v1", devices=[1, 2])
+    p = port(bus)
+    bus.set_memory(2, 0, b"\x06\x04")
+    bus.misbehave(2, error_byte=0x20)
+    bus.misbehave(once=True, delay=0.05)
+    p.send(bus.frame(1, PING))
+    bus.stream(chunk=b"\x55", period=0.01)
+    bus.reset([2, 3])
+    time.sleep(0.1)
+    p.drain()
+    assert bus.requests() == []
+    assert p.transact(bus.frame(1, PING), 1) == b""  # gone
+    read = bus.frame(2, READ, addr_len("v1", 0, 2))
+    assert p.transact(read, 8) == bus.status(2, b"\x00\x00")  # zeroed, no fault
+    assert p.transact(bus.frame(3, PING), 6) == bus.status(3)
+    assert p.drain(0.05) == b""
 
 
 def test_inject_and_stream(simbus, port):

@@ -4,37 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <string>
 #include <vector>
 
+#include "conversion_cases.hpp"
 #include "servo/conversion/conversion.hpp"
 
 namespace tarvik::servo::conversion {
 namespace {
 
+using namespace cases;
+
 constexpr double kHalfSpan = 2.6179938779914944;  // raw 0 is -kHalfSpan, raw 1024 +kHalfSpan
-constexpr double kPi = 3.141592653589793;
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kRawMaxAngle = 332.48010923562686;  // what raw 65535 reads as
 
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-
 // ------------------------------------------------------------------ raw -> radians
 
-struct ToRadiansCase {
-    std::string name;
-    std::uint16_t raw;
-    double radians;
-};
-
-std::vector<ToRadiansCase> to_radians_cases() {
-    return {
+INSTANTIATE_TEST_SUITE_P(AxRawToRadians, RawToDouble, decoding<ax_raw_to_radians>({
         {"zero", 0, -kHalfSpan},
         {"one", 1, -2.6128806086985423},
         {"two", 2, -2.6077673394055902},
@@ -48,30 +37,11 @@ std::vector<ToRadiansCase> to_radians_cases() {
         {"one_past_the_servo_range", 1024, kHalfSpan},
         {"one_below_max", 65534, 332.4749959663339},
         {"max", 65535, kRawMaxAngle},
-    };
-}
-
-class AxRawToRadians : public ::testing::TestWithParam<ToRadiansCase> {};
-
-TEST_P(AxRawToRadians, GivesTheAngleToTheBit) {
-    const ToRadiansCase& c = GetParam();
-    const double got = ax_raw_to_radians(c.raw);
-    EXPECT_EQ(bits(got), bits(c.radians)) << got << " != " << c.radians;
-}
-
-INSTANTIATE_TEST_SUITE_P(AxExamples, AxRawToRadians, ::testing::ValuesIn(to_radians_cases()),
-                         [](const auto& info) { return info.param.name; });
+    }), case_name);
 
 // ------------------------------------------------------------------ radians -> raw
 
-struct ToRawCase {
-    std::string name;
-    double radians;
-    std::uint16_t raw;
-};
-
-std::vector<ToRawCase> to_raw_cases() {
-    return {
+INSTANTIATE_TEST_SUITE_P(AxRadiansToRaw, DoubleToRaw, encoding<ax_radians_to_raw>({
         {"zero", 0.0, 512},
         {"negative_zero", -0.0, 512},
         {"one", 1.0, 707},
@@ -107,18 +77,7 @@ std::vector<ToRawCase> to_raw_cases() {
         {"minus_infinity", -kInf, 0},
         {"nan", kNaN, 0},
         {"negative_nan", -kNaN, 0},
-    };
-}
-
-class AxRadiansToRaw : public ::testing::TestWithParam<ToRawCase> {};
-
-TEST_P(AxRadiansToRaw, SaturatesAndTruncates) {
-    const ToRawCase& c = GetParam();
-    EXPECT_EQ(ax_radians_to_raw(c.radians), c.raw);
-}
-
-INSTANTIATE_TEST_SUITE_P(AxExamples, AxRadiansToRaw, ::testing::ValuesIn(to_raw_cases()),
-                         [](const auto& info) { return info.param.name; });
+    }), case_name);
 
 // ------------------------------------------------------------------ round trip
 

@@ -4,20 +4,17 @@
 // Floating-point results are compared bit for bit (0.0 and -0.0 differ).
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <string>
-#include <vector>
 
+#include "conversion_cases.hpp"
 #include "servo/conversion/scs0009.hpp"
 
 namespace tarvik::servo::conversion {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace cases;
+
 constexpr double kHalfSpan = 2.6179938779914944;  // 150 degrees
 constexpr double kStep = 0.0051132692929521375;   // one code, in rad or rad/s
 
@@ -26,45 +23,12 @@ constexpr std::uint16_t wire(std::uint8_t b0, std::uint8_t b1) {
     return static_cast<std::uint16_t>(b0 | (b1 << 8));
 }
 
-::testing::AssertionResult same_bits(double expected, double actual) {
-    if (std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(actual))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "expected " << testing::PrintToString(expected) << ", got "
-           << testing::PrintToString(actual);
-}
-
-template <class T>
-std::string case_name(const testing::TestParamInfo<T>& info) {
-    return info.param.name;
-}
-
-// Register bytes -> a double.
-struct FromWireCase {
-    std::string name;
-    std::uint16_t raw;
-    double value;
-};
-
-// A double -> register bytes.
-struct ToWireCase {
-    std::string name;
-    double value;
-    std::uint16_t raw;
-};
-
 // ---------------------------------------------------------------------------
 // Positions.
 
-class ScsRawToRadians : public ::testing::TestWithParam<FromWireCase> {};
-
-TEST_P(ScsRawToRadians, ReadsTheCodeHighByteFirst) {
-    EXPECT_TRUE(same_bits(GetParam().value, scs_raw_to_radians(GetParam().raw)));
-}
-
+// The code is read high byte first.
 INSTANTIATE_TEST_SUITE_P(
-    Scs0009, ScsRawToRadians,
-    ::testing::ValuesIn(std::vector<FromWireCase>{
+    ScsRawToRadians, RawToDouble, decoding<scs_raw_to_radians>({
         {"centre", wire(0x01, 0xFF), 0.0},
         {"one_above_centre", wire(0x02, 0x00), kStep},
         {"one_below_centre", wire(0x01, 0xFE), -kStep},
@@ -75,17 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"upper_bits_ignored_at_the_bottom", wire(0xFC, 0x00), -2.6128806086985423},
         {"upper_bits_ignored_at_the_centre", wire(0x7D, 0xFF), 0.0},
     }),
-    case_name<FromWireCase>);
+    case_name);
 
-class ScsRadiansToRaw : public ::testing::TestWithParam<ToWireCase> {};
-
-TEST_P(ScsRadiansToRaw, WritesTheCodeHighByteFirst) {
-    EXPECT_EQ(scs_radians_to_raw(GetParam().value), GetParam().raw);
-}
-
+// The code is written high byte first.
 INSTANTIATE_TEST_SUITE_P(
-    Scs0009, ScsRadiansToRaw,
-    ::testing::ValuesIn(std::vector<ToWireCase>{
+    ScsRadiansToRaw, DoubleToRaw, encoding<scs_radians_to_raw>({
         {"zero_is_code_511", 0.0, wire(0x01, 0xFF)},
         {"negative_zero", -0.0, wire(0x01, 0xFF)},
         {"one_radian_is_code_706", 1.0, wire(0x02, 0xC2)},
@@ -105,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"negative_infinity", -kInf, wire(0x00, 0x00)},
         {"not_a_number", kNaN, wire(0x00, 0x00)},
     }),
-    case_name<ToWireCase>);
+    case_name);
 
 TEST(ScsRadians, ReadingAndWritingBackKeepsTheCodeOrLosesOneStep) {
     int lowered = 0;
@@ -123,15 +81,9 @@ TEST(ScsRadians, ReadingAndWritingBackKeepsTheCodeOrLosesOneStep) {
 // ---------------------------------------------------------------------------
 // Speeds.
 
-class ScsRawToSpeed : public ::testing::TestWithParam<FromWireCase> {};
-
-TEST_P(ScsRawToSpeed, ReadsMagnitudeAndDirection) {
-    EXPECT_TRUE(same_bits(GetParam().value, scs_raw_to_speed(GetParam().raw)));
-}
-
+// Magnitude and direction.
 INSTANTIATE_TEST_SUITE_P(
-    Scs0009, ScsRawToSpeed,
-    ::testing::ValuesIn(std::vector<FromWireCase>{
+    ScsRawToSpeed, RawToDouble, decoding<scs_raw_to_speed>({
         {"hundred_counts", wire(0x00, 0x64), 0.5113269292952137},
         {"hundred_counts_negative", wire(0x80, 0x64), -0.5113269292952137},
         {"largest_magnitude", wire(0x03, 0xFF), 5.230874486690037},
@@ -143,17 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"negative_with_zero_magnitude", wire(0x84, 0x00), -0.0},
         {"bit_10_ignored", wire(0x04, 0x01), kStep},
     }),
-    case_name<FromWireCase>);
+    case_name);
 
-class ScsSpeedToRaw : public ::testing::TestWithParam<ToWireCase> {};
-
-TEST_P(ScsSpeedToRaw, WritesTheCountHighByteFirst) {
-    EXPECT_EQ(scs_speed_to_raw(GetParam().value), GetParam().raw);
-}
-
+// The count is written high byte first.
 INSTANTIATE_TEST_SUITE_P(
-    Scs0009, ScsSpeedToRaw,
-    ::testing::ValuesIn(std::vector<ToWireCase>{
+    ScsSpeedToRaw, DoubleToRaw, encoding<scs_speed_to_raw>({
         {"one_rad_per_second_is_195", 1.0, wire(0x00, 0xC3)},
         {"hundred_counts", 0.5113269292952137, wire(0x00, 0x64)},
         {"one_count", kStep, wire(0x00, 0x01)},
@@ -170,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"far_above", 400.0, wire(0x03, 0xFF)},
         {"infinity", kInf, wire(0x03, 0xFF)},
     }),
-    case_name<ToWireCase>);
+    case_name);
 
 TEST(ScsSpeed, EveryWrittenSpeedReadsBackPositiveAndAtMostTheSame) {
     for (double v : {0.0, 0.3, 1.0, 5.0, 5.23, 5.3, 6.0, 50.0, 335.1, 1e9, kInf}) {
@@ -184,21 +130,9 @@ TEST(ScsSpeed, EveryWrittenSpeedReadsBackPositiveAndAtMostTheSame) {
 // ---------------------------------------------------------------------------
 // Load.
 
-struct LoadCase {
-    std::string name;
-    std::uint16_t raw;
-    std::int32_t load;
-};
-
-class ScsRawToLoad : public ::testing::TestWithParam<LoadCase> {};
-
-TEST_P(ScsRawToLoad, ReadsASignedCount) {
-    EXPECT_EQ(scs_raw_to_load(GetParam().raw), GetParam().load);
-}
-
+// A signed count.
 INSTANTIATE_TEST_SUITE_P(
-    Scs0009, ScsRawToLoad,
-    ::testing::ValuesIn(std::vector<LoadCase>{
+    ScsRawToLoad, RawToInt, converting<scs_raw_to_load>({
         {"positive", wire(0x00, 0x0A), 10},
         {"negative", wire(0x04, 0x0A), -10},
         {"direction_alone_is_zero", wire(0x04, 0x00), 0},
@@ -210,20 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
         {"bit_11_with_magnitude", wire(0x08, 0x05), -5},
         {"all_bits", wire(0xFF, 0xFF), -1023},
     }),
-    case_name<LoadCase>);
+    case_name);
 
 // ---------------------------------------------------------------------------
 // Torque limit.
 
-class ScsRawToTorquePercent : public ::testing::TestWithParam<FromWireCase> {};
-
-TEST_P(ScsRawToTorquePercent, MultipliesTheTenthsByPointOne) {
-    EXPECT_TRUE(same_bits(GetParam().value, scs_raw_to_torque_percent(GetParam().raw)));
-}
-
+// The tenths multiplied by 0.1.
 INSTANTIATE_TEST_SUITE_P(
-    Scs0009, ScsRawToTorquePercent,
-    ::testing::ValuesIn(std::vector<FromWireCase>{
+    ScsRawToTorquePercent, RawToDouble, decoding<scs_raw_to_torque_percent>({
         {"full", wire(0x03, 0xE8), 100.0},
         {"fifty_five", wire(0x02, 0x26), 55.0},
         // a product by 0.1, not a division by 10
@@ -233,17 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"largest", wire(0xFF, 0xFF), 6553.5},
         {"one_byte_value_is_the_low_byte", wire(0x00, 0xFF), 25.5},
     }),
-    case_name<FromWireCase>);
+    case_name);
 
-class ScsTorquePercentToRaw : public ::testing::TestWithParam<ToWireCase> {};
-
-TEST_P(ScsTorquePercentToRaw, TruncatesToWholePercentThenTimesTen) {
-    EXPECT_EQ(scs_torque_percent_to_raw(GetParam().value), GetParam().raw);
-}
-
+// Truncated to whole percent, then times ten.
 INSTANTIATE_TEST_SUITE_P(
-    Scs0009, ScsTorquePercentToRaw,
-    ::testing::ValuesIn(std::vector<ToWireCase>{
+    ScsTorquePercentToRaw, DoubleToRaw, encoding<scs_torque_percent_to_raw>({
         {"fifty_five_point_five_seven", 55.57, wire(0x02, 0x26)},
         {"fifty_five_point_nine_is_550_not_559", 55.9, wire(0x02, 0x26)},
         {"just_below_full", 99.99, wire(0x03, 0xDE)},
@@ -258,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"negative_infinity", -kInf, wire(0x00, 0x00)},
         {"not_a_number", kNaN, wire(0x00, 0x00)},
     }),
-    case_name<ToWireCase>);
+    case_name);
 
 // ---------------------------------------------------------------------------
 // Values stored high byte first.

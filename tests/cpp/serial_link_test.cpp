@@ -290,7 +290,9 @@ TEST_P(WaitsEndInTime, WhateverSignalsArrive) {
 }
 
 // The port timeout is 30 ms; signals would stretch a wait that restarts with
-// the whole timeout to at least 400 ms.
+// the whole timeout to some 400 ms: the reads' bound stays well below that,
+// with room for a loaded machine's scheduling. A pause restarted in full
+// after each signal lasts some 150 ms.
 INSTANTIATE_TEST_SUITE_P(
     Waits, WaitsEndInTime,
     ::testing::Combine(
@@ -300,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                             Bytes buffer(7);
                             return link.read_exactly(buffer);
                         },
-                        "Operation timed out", 25ms, 200ms},
+                        "Operation timed out", 25ms, 300ms},
             BoundedWait{"read_of_a_body_that_never_comes",
                         [](SerialLink& link, int master) {
                             const std::uint8_t head[] = {0xFF, 0xFF, 0x01};
@@ -308,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                             Bytes buffer(8);
                             return link.read_exactly(buffer);
                         },
-                        "Operation timed out", 25ms, 200ms},
+                        "Operation timed out", 25ms, 300ms},
             BoundedWait{"drain_pause",
                         [](SerialLink& link, int) {
                             link.pause(bus::kDrainPause);

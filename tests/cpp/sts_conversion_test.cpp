@@ -2,56 +2,32 @@
 // goal speed, sign-and-magnitude and flags.
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "conversion_cases.hpp"
 #include "servo/conversion/sts.hpp"
 
 namespace tarvik::servo::conversion {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.141592653589793;
+using namespace cases;
+
 constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
 
-// Doubles compared bit for bit, so -0.0 and 0.0 differ.
-::testing::AssertionResult same_bits(double expected, double actual) {
-    if (std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(actual))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "expected " << testing::PrintToString(expected) << ", got "
-           << testing::PrintToString(actual);
-}
-
 template <class T>
-std::string case_name(const testing::TestParamInfo<T>& info) {
+std::string name_of(const testing::TestParamInfo<T>& info) {
     return info.param.name;
 }
 
 // ---------------------------------------------------------------------------
 // Radians <-> signed 16-bit steps.
 
-struct ToStepsCase {
-    std::string name;
-    double radians;
-    std::int16_t raw;
-};
-
-class RadiansToRawI16 : public ::testing::TestWithParam<ToStepsCase> {};
-
-TEST_P(RadiansToRawI16, TruncatesAndSaturates) {
-    EXPECT_EQ(radians_to_raw_i16(GetParam().radians), GetParam().raw);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Sts, RadiansToRawI16,
-    ::testing::ValuesIn(std::vector<ToStepsCase>{
+    StsRadiansToRawI16, DoubleToRaw, encoding<radians_to_raw_i16>({
         {"zero", 0.0, 2048},
         {"negative_zero", -0.0, 2048},
         {"pi", kPi, 4096},
@@ -76,23 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"negative_infinity", -kInf, -32768},
         {"not_a_number", kNaN, 0},
     }),
-    case_name<ToStepsCase>);
+    case_name);
 
-struct FromStepsCase {
-    std::string name;
-    std::int16_t raw;
-    double radians;
-};
-
-class RawI16ToRadians : public ::testing::TestWithParam<FromStepsCase> {};
-
-TEST_P(RawI16ToRadians, KeepsTheOperationOrder) {
-    EXPECT_TRUE(same_bits(GetParam().radians, raw_i16_to_radians(GetParam().raw)));
-}
-
+// The operation order decides the last bits.
 INSTANTIATE_TEST_SUITE_P(
-    Sts, RawI16ToRadians,
-    ::testing::ValuesIn(std::vector<FromStepsCase>{
+    StsRawI16ToRadians, RawToDouble, decoding<raw_i16_to_radians>({
         {"centre", 2048, 0.0},
         {"zero", 0, -3.141592653589793},
         {"one_turn", 4096, 3.141592653589793},
@@ -105,31 +69,19 @@ INSTANTIATE_TEST_SUITE_P(
         {"step_84", 84, -3.012738267407399},
         {"step_11", 11, -3.124718864923051},
     }),
-    case_name<FromStepsCase>);
+    case_name);
 
 // ---------------------------------------------------------------------------
 // 12-bit step count.
 
-struct CountCase {
-    std::string name;
-    std::uint16_t raw;
-    std::int32_t count;
-};
-
-class RawToStepCount : public ::testing::TestWithParam<CountCase> {};
-
-TEST_P(RawToStepCount, KeepsTheLow12Bits) {
-    EXPECT_EQ(raw_to_step_count(GetParam().raw), GetParam().count);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sts, RawToStepCount,
-                         ::testing::ValuesIn(std::vector<CountCase>{
+// The low 12 bits.
+INSTANTIATE_TEST_SUITE_P(StsRawToStepCount, RawToInt, converting<raw_to_step_count>({
                              {"plain", 0x0800, 2048},
                              {"high_bits_dropped", 0x1234, 564},
                              {"top_bit_only", 0x8000, 0},
                              {"all_ones", 0xFFFF, 4095},
                          }),
-                         case_name<CountCase>);
+                         case_name);
 
 // ---------------------------------------------------------------------------
 // The sign-at-bit-11 code (offset and angle limits).
@@ -162,32 +114,27 @@ INSTANTIATE_TEST_SUITE_P(Sts, OffsetToRaw,
                              {"hundred", 100, 0x0064},
                              {"minus_hundred", -100, 0x0864},
                          }),
-                         case_name<CodeCase>);
+                         name_of<CodeCase>);
 
-class RawToOffset : public ::testing::TestWithParam<CodeCase> {};
-
-TEST_P(RawToOffset, Decodes) { EXPECT_EQ(raw_to_offset(GetParam().raw), GetParam().value); }
-
-INSTANTIATE_TEST_SUITE_P(Sts, RawToOffset,
-                         ::testing::ValuesIn(std::vector<CodeCase>{
-                             {"zero", 0, 0x0000},
-                             {"minus_zero", 0, 0x0800},
-                             {"minus_one", -1, 0x0801},
-                             {"largest_short", 2047, 0x07FF},
-                             {"smallest_short", -2047, 0x0FFF},
-                             {"first_long", 2048, 0x1000},
-                             {"largest", 4095, 0x17FF},
-                             {"first_negative_long", -2048, 0x1800},
-                             {"smallest", -4095, 0x1FFF},
-                             {"minus_hundred", -100, 0x0864},
-                             {"three_thousand", 3000, 0x13B8},
-                             {"minus_three_thousand", -3000, 0x1BB8},
+INSTANTIATE_TEST_SUITE_P(StsRawToOffset, RawToInt, converting<raw_to_offset>({
+                             {"zero", 0x0000, 0},
+                             {"minus_zero", 0x0800, 0},
+                             {"minus_one", 0x0801, -1},
+                             {"largest_short", 0x07FF, 2047},
+                             {"smallest_short", 0x0FFF, -2047},
+                             {"first_long", 0x1000, 2048},
+                             {"largest", 0x17FF, 4095},
+                             {"first_negative_long", 0x1800, -2048},
+                             {"smallest", 0x1FFF, -4095},
+                             {"minus_hundred", 0x0864, -100},
+                             {"three_thousand", 0x13B8, 3000},
+                             {"minus_three_thousand", 0x1BB8, -3000},
                              // From 0x2000 up: the low 12 bits, never negative.
-                             {"beyond_the_code", 0, 0x2000},
-                             {"beyond_with_bit_11", 2048, 0x2800},
-                             {"all_ones", 4095, 0xFFFF},
+                             {"beyond_the_code", 0x2000, 0},
+                             {"beyond_with_bit_11", 0x2800, 2048},
+                             {"all_ones", 0xFFFF, 4095},
                          }),
-                         case_name<CodeCase>);
+                         case_name);
 
 TEST(OffsetCode, RoundTripsEveryValueOfTheRange) {
     for (std::int32_t v = -4095; v <= 4095; ++v) {
@@ -222,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Sts, OffsetToRawRefuses,
                              {"i32_max", std::numeric_limits<std::int32_t>::max()},
                              {"i32_min", std::numeric_limits<std::int32_t>::min()},
                          }),
-                         case_name<RefusedCodeCase>);
+                         name_of<RefusedCodeCase>);
 
 // ---------------------------------------------------------------------------
 // Goal speed: rad/s with the sign in bit 15.
@@ -272,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"negative_infinity", -kInf, std::nullopt, kI64Max},
         {"beyond_i64", 1e300, std::nullopt, kI64Max},
     }),
-    case_name<SpeedCase>);
+    name_of<SpeedCase>);
 
 TEST(GoalSpeedToRaw, RangeErrorText) {
     auto r = goal_speed_to_raw(50.2763);
@@ -280,20 +227,7 @@ TEST(GoalSpeedToRaw, RangeErrorText) {
     EXPECT_EQ(r.error().text(), "goal_speed value 32767 out of range [-32767, 32767]");
 }
 
-struct SpeedReadCase {
-    std::string name;
-    std::uint16_t raw;
-    double radians_per_second;
-};
-
-class RawToGoalSpeed : public ::testing::TestWithParam<SpeedReadCase> {};
-
-TEST_P(RawToGoalSpeed, Decodes) {
-    EXPECT_TRUE(same_bits(GetParam().radians_per_second, raw_to_goal_speed(GetParam().raw)));
-}
-
-INSTANTIATE_TEST_SUITE_P(Sts, RawToGoalSpeed,
-                         ::testing::ValuesIn(std::vector<SpeedReadCase>{
+INSTANTIATE_TEST_SUITE_P(StsRawToGoalSpeed, RawToDouble, decoding<raw_to_goal_speed>({
                              {"zero", 0x0000, 0.0},
                              {"minus_zero", 0x8000, -0.0},
                              {"one_unit", 0x0001, 0.0015343553863686413},
@@ -304,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Sts, RawToGoalSpeed,
                              {"one_turn", 0x0FFF, 6.283185307179586},
                              {"nineteen", 19, 0.029152752341004184},
                          }),
-                         case_name<SpeedReadCase>);
+                         case_name);
 
 // ---------------------------------------------------------------------------
 // Sign and magnitude.
@@ -343,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Sts, SignMagnitude,
                              {"load_high_bits_ignored_positive", 0xF805, 10, 5},
                              {"load_bit_11_with_magnitude", 0x0805, 10, 5},
                          }),
-                         case_name<SignMagnitudeCase>);
+                         name_of<SignMagnitudeCase>);
 
 // ---------------------------------------------------------------------------
 // Flags.

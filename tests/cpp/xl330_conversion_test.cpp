@@ -2,53 +2,29 @@
 // Both directions are exact to the bit, so angles are compared bit for bit.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <string>
 #include <vector>
 
+#include "conversion_cases.hpp"
 #include "servo/conversion/xl330.hpp"
 
 namespace tarvik::servo::conversion {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace cases;
+
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr std::int32_t kI32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kI32Max = std::numeric_limits<std::int32_t>::max();
 constexpr double kTopAngle = 3294195.5152039365;     // what count 2^31 - 1 reads as
 constexpr double kBottomAngle = -3294201.7999232244;  // what count -2^31 reads as
 
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-
-template <class T>
-std::string case_name(const testing::TestParamInfo<T>& info) {
-    return info.param.name;
-}
-
 // ------------------------------------------------------------------ count -> radians
 
-struct ToRadiansCase {
-    std::string name;
-    std::int32_t raw;
-    double radians;
-};
-
-class Xl330RawToRadians : public ::testing::TestWithParam<ToRadiansCase> {};
-
-TEST_P(Xl330RawToRadians, GivesTheAngleToTheBit) {
-    const ToRadiansCase& c = GetParam();
-    const double got = raw_i32_to_radians(c.raw);
-    EXPECT_EQ(bits(got), bits(c.radians)) << got << " != " << c.radians;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Xl330, Xl330RawToRadians,
-    ::testing::ValuesIn(std::vector<ToRadiansCase>{
+    Xl330RawToRadians, RawToDouble, decoding<raw_i32_to_radians>({
         {"centre_is_positive_zero", 2048, 0.0},
         {"zero", 0, -kPi},
         {"one_turn", 4096, kPi},
@@ -64,25 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"largest", kI32Max, kTopAngle},
         {"smallest", kI32Min, kBottomAngle},
     }),
-    case_name<ToRadiansCase>);
+    case_name);
 
 // ------------------------------------------------------------------ radians -> count
 
-struct ToRawCase {
-    std::string name;
-    double radians;
-    std::int32_t raw;
-};
-
-class Xl330RadiansToRaw : public ::testing::TestWithParam<ToRawCase> {};
-
-TEST_P(Xl330RadiansToRaw, TruncatesAndSaturates) {
-    EXPECT_EQ(radians_to_raw_i32(GetParam().radians), GetParam().raw);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Xl330, Xl330RadiansToRaw,
-    ::testing::ValuesIn(std::vector<ToRawCase>{
+    Xl330RadiansToRaw, DoubleToRaw, encoding<radians_to_raw_i32>({
         {"zero", 0.0, 2048},
         {"negative_zero", -0.0, 2048},
         {"one_truncated_not_rounded", 1.0, 2699},  // 2699.8986469044034
@@ -115,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"nan", kNaN, 0},
         {"negative_nan", -kNaN, 0},
     }),
-    case_name<ToRawCase>);
+    case_name);
 
 // ------------------------------------------------------------------ round trip
 
