@@ -5,8 +5,13 @@ simulated bus, comparisons that also look at types, and the bytes of
 register values and group-write frames.
 """
 
+import json
 import math
+import os
 import struct
+import subprocess
+import sys
+import textwrap
 
 import pytest
 
@@ -137,6 +142,23 @@ def table(rows, label=lambda row: None, items=()):
             tag = label(row)
             params.append(pytest.param(item, *row, id=item.name if tag is None else f"{item.name}-{tag}"))
     return params
+
+
+def each(items):
+    """pytest params of the items (boards or models), each under its name."""
+    return [pytest.param(item, id=item.name) for item in items]
+
+
+def run_script(script, *args, timeout=20):
+    """Runs `script` (Python source, indented as it may be) in a child
+    interpreter, from the tests' folder, with `args` as its arguments, and
+    gives the JSON it prints. A signal or a hang stays in the child; a child
+    that does not end in `timeout` seconds fails the test."""
+    done = subprocess.run([sys.executable, "-c", textwrap.dedent(script), *map(str, args)],
+                          capture_output=True, text=True, timeout=timeout,
+                          cwd=os.path.dirname(os.path.abspath(__file__)))
+    assert done.returncode == 0, done.stderr
+    return json.loads(done.stdout)
 
 
 def assert_nothing_sent_and_usable(ctrl, bus):

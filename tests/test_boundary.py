@@ -6,11 +6,8 @@ and how a call copes with a misbehaving line."""
 import errno
 import gc
 import inspect
-import json
 import logging
 import math
-import subprocess
-import sys
 import threading
 import time
 
@@ -21,7 +18,7 @@ import tarvik
 from conftest import TIMEOUT, needs_plain_memory
 from simbus import (FACTORY_RESET, PING, READ, REBOOT, SYNC_READ, SYNC_WRITE, WRITE,
                     v2_frame, v2_status)
-from support import FIXED, H, OUT_OF_RANGE, Index, Real, addr_len, call_id
+from support import FIXED, H, OUT_OF_RANGE, Index, Real, addr_len, call_id, run_script
 
 XL = tarvik.Xl320PyController
 
@@ -914,12 +911,9 @@ print(json.dumps({"outcome": outcome, "ping": ctrl.ping(1),
 
 
 def run_limited(bus, method, args, headroom_mb, small_args):
-    result = subprocess.run(
-        [sys.executable, "-c", MEMORY_SCRIPT, bus.path, method, args,
-         str(headroom_mb << 20), small_args],
-        capture_output=True, text=True, timeout=60)
-    assert result.returncode == 0, result.stderr  # a C++ exception would abort (SIGABRT)
-    return json.loads(result.stdout)
+    # A C++ exception would abort the child (SIGABRT) and fail the run.
+    return run_script(MEMORY_SCRIPT, bus.path, method, args, headroom_mb << 20, small_args,
+                      timeout=60)
 
 
 @needs_plain_memory

@@ -7,13 +7,9 @@ system call"). Other signals leave the wait going on. The signals must not
 land in the test runner, so each case runs in a child interpreter.
 """
 
-import json
-import os
-import subprocess
-import sys
-import textwrap
-
 import pytest
+
+from support import run_script
 
 # In a child interpreter: a controller with a 3 s port timeout waits in
 # `operation` (on a silent device, or on a line nobody reads); another process
@@ -68,17 +64,9 @@ INTERRUPTED = """
 """
 
 
-def run_child(script, *args):
-    done = subprocess.run([sys.executable, "-c", textwrap.dedent(script), *map(str, args)],
-                          capture_output=True, text=True, timeout=20,
-                          cwd=os.path.dirname(os.path.abspath(__file__)))
-    assert done.returncode == 0, done.stderr
-    return json.loads(done.stdout)
-
-
 @pytest.mark.parametrize("operation", ["read", "ping", "reboot", "sync_read", "stalled_write"])
 def test_ctrl_c_ends_a_waiting_call_with_keyboard_interrupt(operation):
-    result = run_child(INTERRUPTED, operation, "default")
+    result = run_script(INTERRUPTED, operation, "default")
     assert result["outcome"][0] == "KeyboardInterrupt"  # never False, never a timeout
     assert result["after"] < 0.2
     if operation != "stalled_write":
@@ -87,7 +75,7 @@ def test_ctrl_c_ends_a_waiting_call_with_keyboard_interrupt(operation):
 
 @pytest.mark.parametrize("operation", ["read", "ping", "stalled_write"])
 def test_a_sigint_handler_that_raises_nothing_leaves_an_interrupted_call(operation):
-    result = run_child(INTERRUPTED, operation, "quiet")
+    result = run_script(INTERRUPTED, operation, "quiet")
     assert result["outcome"] == ["RuntimeError", "Interrupted system call"]
     assert result["after"] < 0.2
     # The handler ran once, after the call had given up the controller.
@@ -116,6 +104,6 @@ LATE_ANSWER = """
 
 
 def test_other_signals_leave_a_waiting_call_alone():
-    result = run_child(LATE_ANSWER)
+    result = run_script(LATE_ANSWER)
     assert result["value"] == [42]
     assert result["fired"] >= 1

@@ -14,7 +14,7 @@ import tarvik
 from conftest import TIMEOUT
 from quorvel_boards import BOARDS, GAIN, GAINS, bus, ctrl, gain, pids_of_models  # noqa: F401 - fixtures
 from simbus import READ, SYNC_READ, SYNC_WRITE, WRITE, v1_frame
-from support import (H, Recorder, assert_nothing_sent_and_usable, assert_signatures_and_docs,
+from support import (H, Recorder, assert_nothing_sent_and_usable, assert_signatures_and_docs, each,
                      doc_type_words, floats_repr, methods_of, public_names, table)
 
 FOC = [b for b in BOARDS if not b.motors]
@@ -29,7 +29,7 @@ def cases(rows, label=lambda row: None, boards=BOARDS):
 
 
 def by_board(boards=BOARDS):
-    return [pytest.param(board, id=board.name) for board in boards]
+    return each(boards)
 
 
 def method_label(row):

@@ -8,12 +8,12 @@ import re
 import pytest
 import tarvik
 
+from quorvel_boards import BOARDS
+from servo_models import MODELS
 from support import open_controller
 
 README = pathlib.Path(__file__).resolve().parent.parent / "README.md"
-FRAMING = {"Ax": "v1", "Mx": "v1", "Xl320": "v2", "Xl330": "v2", "Xl430": "v2",
-           "Sts3215": "feetech", "Sts3025Bl": "feetech", "Sm40Bl": "feetech",
-           "Scs0009": "feetech", "Quorvel": "v1"}
+FRAMING = {m.cls: m.framing for m in MODELS} | {b.cls: "v1" for b in BOARDS}
 TYPES = {"float": float, "int": int, "bool": bool}
 
 
@@ -52,8 +52,7 @@ def test_units_table_lists_the_converted_registers_and_their_types(name, simbus)
     assert set(listed) == converted
     assert all(kind in TYPES for kind in listed.values())
 
-    framing = next(f for prefix, f in FRAMING.items() if name.startswith(prefix))
-    bus = simbus(framing, devices=(1,))
+    bus = simbus(FRAMING[cls], devices=(1,))
     bus.set_memory(1, 0, bytes((0x34 + 7 * i) & 0xFF for i in range(200)))
     ctrl = open_controller(cls, bus)
     for register, kind in listed.items():

@@ -6,9 +6,9 @@ process can end it: the cases that would hang on a fault run in a child
 interpreter with a time limit.
 """
 
+import contextlib
 import fcntl
 import hashlib
-import json
 import os
 import struct
 import subprocess
@@ -21,6 +21,7 @@ import pytest
 import tarvik
 from conftest import TIMEOUT
 from simbus import BROADCAST, SYNC_WRITE, v2_frame
+from support import run_script
 
 TIOCGEXCL = 0x80045440  # _IOR('T', 0x40, int): is the terminal in exclusive mode
 
@@ -64,11 +65,7 @@ STALLED_LINE = """
 
 @pytest.mark.parametrize("signals", [False, True], ids=["in_peace", "under_signals"])
 def test_a_silent_device_fails_within_the_timeout(signals):
-    done = subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(STALLED_LINE), "read", str(int(signals))],
-        capture_output=True, text=True, timeout=5)
-    assert done.returncode == 0, done.stderr
-    outcome = json.loads(done.stdout)
+    outcome = run_script(STALLED_LINE, "read", int(signals), timeout=5)
     assert outcome["error"] == "Operation timed out"
     assert 0.045 <= outcome["seconds"] < 0.5
     # The handler ran once the call had returned.
@@ -92,6 +89,28 @@ PACED_DEVICE = """
         got += len(chunk)
     print(got, digest.hexdigest())
 """
+
+
+@contextlib.contextmanager
+def paced_device(rate, want):
+    """A pseudo-terminal whose device side, in another process, reads `want`
+    bytes at `rate` bytes a second (0: never reads). Gives the port's path
+    and a function that waits for the device and gives its count and digest."""
+    master, slave = os.openpty()
+    device = None
+    try:
+        if rate:
+            device = subprocess.Popen(
+                [sys.executable, "-c", textwrap.dedent(PACED_DEVICE), str(master), str(rate),
+                 str(want)], pass_fds=[master], stdout=subprocess.PIPE, text=True)
+        yield os.ttyname(slave), lambda: device.communicate(timeout=10)[0].split()
+    finally:
+        if device:
+            device.kill()
+            device.wait()
+        os.close(master)
+        os.close(slave)
+
 
 # One group write of `size` bytes at `baud` on the pseudo-terminal `path`,
 # port timeout 0.03 s, optionally under a 200 Hz interval timer with a
@@ -135,76 +154,34 @@ ONE_WRITE = """
 def test_a_write_takes_the_time_its_line_needs(baud, size, rate, signals):
     payload = bytes(range(256)) * (size // 256) + bytes(size % 256)
     frame = v2_frame(BROADCAST, SYNC_WRITE, struct.pack("<HHB", 0, size, 1) + payload)
-    master, slave = os.openpty()
-    device = None
-    try:
+    with paced_device(rate, len(frame)) as (path, received):
+        outcome = run_script(ONE_WRITE, path, baud, size, int(signals))
         if rate:
-            device = subprocess.Popen(
-                [sys.executable, "-c", textwrap.dedent(PACED_DEVICE), str(master), str(rate),
-                 str(len(frame))], pass_fds=[master], stdout=subprocess.PIPE, text=True)
-        done = subprocess.run(
-            [sys.executable, "-c", textwrap.dedent(ONE_WRITE), os.ttyname(slave), str(baud),
-             str(size), str(int(signals))], capture_output=True, text=True, timeout=20)
-        assert done.returncode == 0, done.stderr
-        outcome = json.loads(done.stdout)
-        if device:
-            received = device.communicate(timeout=10)[0]
-    finally:
-        if device:
-            device.kill()
-            device.wait()
-        os.close(master)
-        os.close(slave)
+            got = received()
     if rate:
         assert outcome["error"] is None
-        assert received.split() == [str(len(frame)), hashlib.sha256(frame).hexdigest()]
+        assert got == [str(len(frame)), hashlib.sha256(frame).hexdigest()]
     else:
         assert outcome["error"] == "Timeout error"
         bound = len(frame) * 10 / baud + 0.03
         assert bound - 0.005 <= outcome["seconds"] < bound + 0.5
 
 
-# Reads the master side in small chunks with short pauses, each far below
-# the port timeout, and reports how much it read and its digest.
-SLOW_READER = """
-    import hashlib, os, sys, time
-
-    fd, want = int(sys.argv[1]), int(sys.argv[2])
-    digest, count = hashlib.sha256(), 0
-    while count < want:
-        chunk = os.read(fd, 512)
-        digest.update(chunk)
-        count += len(chunk)
-        time.sleep(0.002)
-    print(count, digest.hexdigest())
-"""
-
-
 def test_a_slowly_draining_line_takes_large_writes():
-    master, slave = os.openpty()
-    try:
-        ctrl = tarvik.Xl320PyController(os.ttyname(slave), 1_000_000, TIMEOUT)
-        payloads = [bytes([k]) * 65000 for k in (1, 2, 3)]
-        frames = b"".join(v2_frame(BROADCAST, SYNC_WRITE, struct.pack("<HHB", 0, len(p), 1) + p)
-                          for p in payloads)
-        reader = subprocess.Popen(
-            [sys.executable, "-c", textwrap.dedent(SLOW_READER), str(master), str(len(frames))],
-            pass_fds=[master], stdout=subprocess.PIPE, text=True)
-        try:
-            start = time.monotonic()
-            for payload in payloads:
-                ctrl.sync_write_raw_data([1], 0, [payload])  # reads no answer
-            elapsed = time.monotonic() - start
-            out, _ = reader.communicate(timeout=10)
-        finally:
-            reader.kill()
-            reader.wait()
-    finally:
-        os.close(master)
-        os.close(slave)
+    payloads = [bytes([k]) * 65000 for k in (1, 2, 3)]
+    frames = b"".join(v2_frame(BROADCAST, SYNC_WRITE, struct.pack("<HHB", 0, len(p), 1) + p)
+                      for p in payloads)
+    # A device reading 256 kB/s, far faster than the 1 Mbaud line.
+    with paced_device(256_000, len(frames)) as (path, received):
+        ctrl = tarvik.Xl320PyController(path, 1_000_000, TIMEOUT)
+        start = time.monotonic()
+        for payload in payloads:
+            ctrl.sync_write_raw_data([1], 0, [payload])  # reads no answer
+        elapsed = time.monotonic() - start
+        got = received()
     # Far more than the line buffers: the writes had to wait for the reader.
     assert elapsed > 0.1
-    assert out.split() == [str(len(frames)), hashlib.sha256(frames).hexdigest()]
+    assert got == [str(len(frames)), hashlib.sha256(frames).hexdigest()]
 
 
 def open_descriptors():

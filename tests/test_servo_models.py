@@ -16,7 +16,7 @@ from conftest import TIMEOUT
 from servo_models import (FLAGS, MODELS, MX, NOT_FLAGS, READ_PATTERN, REFUSED, WRITE_PATTERN, as_bytes, bus,
                           ctrl, integer_values, kept, method_of, run)  # noqa: F401 - fixtures
 from simbus import FACTORY_RESET, READ, SYNC_READ, SYNC_WRITE, WRITE
-from support import (FIXED, H, RANGE, WIDTH, assert_nothing_sent_and_usable, assert_same, encoded,
+from support import (FIXED, H, RANGE, WIDTH, assert_nothing_sent_and_usable, assert_same, each, encoded,
                      methods_of, open_controller, public_names, sync_write_entries, table)
 
 V2 = [m for m in MODELS if m.framing == "v2"]
@@ -28,7 +28,7 @@ def cases(rows, label=lambda row: None, models=MODELS):
 
 
 def by_model(models=MODELS):
-    return [pytest.param(model, id=model.name) for model in models]
+    return each(models)
 
 
 def call_label(row):

@@ -93,22 +93,31 @@ public:
     void progressed() { started_ = false; }
 
     Status wait(short events) {
-        if (started_) return wait_until(events, deadline_);
+        if (started_) return wait_for_deadline(events);
         deadline_ = later(monotonic_now(), timeout_);
         started_ = true;
         return poll(events, timeout_);
     }
 
-    // Writes: one deadline for the whole write. Past it nothing is polled,
-    // so a port that claims room it does not take cannot spin either.
-    Status wait_until(short events, timespec deadline) {
-        deadline_ = deadline;
-        const timespec left = left_until(deadline);
+    // Writes: one deadline for the whole write, `allowance` and one timeout
+    // after its first wait for room.
+    Status wait_for_room(timespec allowance) {
+        if (!started_) {
+            deadline_ = later(later(monotonic_now(), allowance), timeout_);
+            started_ = true;
+        }
+        return wait_for_deadline(POLLOUT);
+    }
+
+private:
+    // Past the deadline nothing is polled, so a port that claims readiness
+    // it does not honour cannot spin.
+    Status wait_for_deadline(short events) {
+        const timespec left = left_until(deadline_);
         if (is_zero(left)) return SerialError::timed_out();
         return poll(events, left);
     }
 
-private:
     // The check is asked once before the first poll and once after each
     // signal: it may consume what it reports.
     Status poll(short events, timespec left) {
@@ -269,7 +278,6 @@ Status SerialLink::read_exactly(std::span<std::uint8_t> buffer) {
 // first wait. Past that the line counts as stalled.
 Status SerialLink::write_all_bytes(ByteSpan bytes) {
     Waiter waiter(fd_, timeout_, interrupted_);
-    timespec deadline{};
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -278,11 +286,7 @@ Status SerialLink::write_all_bytes(ByteSpan bytes) {
             continue;
         }
         if (n < 0 && errno != EINTR && errno != EAGAIN) return last_os_error();
-        if (is_zero(deadline)) {
-            deadline = later(later(monotonic_now(), line_time(bytes.size(), baudrate_)),
-                             to_timespec(timeout_));
-        }
-        TARVIK_TRY(waiter.wait_until(POLLOUT, deadline));
+        TARVIK_TRY(waiter.wait_for_room(line_time(bytes.size(), baudrate_)));
     }
     return {};
 }

@@ -85,8 +85,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class ToAll { Ping, Read, Write, Reboot, FactoryReset };
 
+std::string name_of(ToAll op) {
+    static const char* const kNames[] = {"ping", "read", "write", "reboot", "factory_reset"};
+    return kNames[static_cast<int>(op)];
+}
+
+// Runs `op` on device `id`; `answered` gets what ping and reboot give.
+Status perform(const Handler& h, FakeLink& link, ToAll op, std::uint8_t id,
+               std::optional<bool>& answered) {
+    switch (op) {
+        case ToAll::Ping:
+        case ToAll::Reboot: {
+            auto r = op == ToAll::Ping ? h.ping(link, id) : h.reboot(link, id);
+            if (r.ok()) answered = *r;
+            return r;
+        }
+        case ToAll::Read: return h.read(link, id, 24, 1);
+        case ToAll::Write: return h.write(link, id, 24, {1});
+        case ToAll::FactoryReset: return h.factory_reset(link, id, false, false);
+    }
+    return InternalFailure{"unknown operation"};
+}
+
 struct BroadcastCase {
-    std::string name;
     ToAll op;
     bool reads_an_answer;
 };
@@ -102,20 +123,8 @@ TEST_P(Broadcast, WaitsOnlyForTheAnswersThatCome) {
     // where an answer is awaited, and then taken for somebody else's.
     link.feed(answer(proto, 1, {}));
     ::testing::internal::CaptureStdout();
-    Status status;
     std::optional<bool> answered;
-    switch (c.op) {
-        case ToAll::Ping:
-        case ToAll::Reboot: {
-            auto r = c.op == ToAll::Ping ? h.ping(link, 0xFE) : h.reboot(link, 0xFE);
-            if (r.ok()) answered = *r;
-            status = std::move(r);
-            break;
-        }
-        case ToAll::Read: status = h.read(link, 0xFE, 24, 1); break;
-        case ToAll::Write: status = h.write(link, 0xFE, 24, {1}); break;
-        case ToAll::FactoryReset: status = h.factory_reset(link, 0xFE, false, false); break;
-    }
+    const Status status = perform(h, link, c.op, 0xFE, answered);
     (void)::testing::internal::GetCapturedStdout();
     ASSERT_GE(link.calls.size(), 2u);
     EXPECT_EQ(link.calls[1].substr(0, 6), "write ");
@@ -136,14 +145,13 @@ TEST_P(Broadcast, WaitsOnlyForTheAnswersThatCome) {
 INSTANTIATE_TEST_SUITE_P(
     Handlers, Broadcast,
     ::testing::Combine(kAllFramings,
-                       ::testing::Values(BroadcastCase{"ping", ToAll::Ping, true},
-                                         BroadcastCase{"read", ToAll::Read, true},
-                                         BroadcastCase{"write", ToAll::Write, false},
-                                         BroadcastCase{"reboot", ToAll::Reboot, false},
-                                         BroadcastCase{"factory_reset", ToAll::FactoryReset,
-                                                       false})),
+                       ::testing::Values(BroadcastCase{ToAll::Ping, true},
+                                         BroadcastCase{ToAll::Read, true},
+                                         BroadcastCase{ToAll::Write, false},
+                                         BroadcastCase{ToAll::Reboot, false},
+                                         BroadcastCase{ToAll::FactoryReset, false})),
     [](const auto& info) {
-        return to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+        return to_string(std::get<0>(info.param)) + "_" + name_of(std::get<1>(info.param).op);
     });
 
 // ---------------------------------------------------------------------------
@@ -157,23 +165,15 @@ TEST_P(Interrupted, EndsTheOperationAsInterrupted) {
     const Handler h(proto);
     FakeLink link;
     link.read_error = SerialError::interrupted();
-    Status status;
-    switch (op) {
-        case ToAll::Ping: status = h.ping(link, 1); break;
-        case ToAll::Reboot: status = h.reboot(link, 1); break;
-        case ToAll::Read: status = h.read(link, 1, 24, 1); break;
-        case ToAll::Write: status = h.write(link, 1, 24, {1}); break;
-        case ToAll::FactoryReset: status = h.factory_reset(link, 1, false, false); break;
-    }
+    std::optional<bool> answered;
+    const Status status = perform(h, link, op, 1, answered);
     ASSERT_FALSE(status.ok());
     EXPECT_TRUE(status.error().is_interrupted()) << status.error().text();
     EXPECT_EQ(status.error().text(), "Interrupted system call");
 }
 
 std::string interrupted_name(const ::testing::TestParamInfo<std::tuple<Proto, ToAll>>& info) {
-    static const char* const kNames[] = {"ping", "read", "write", "reboot", "factory_reset"};
-    return to_string(std::get<0>(info.param)) + "_" +
-           kNames[static_cast<int>(std::get<1>(info.param))];
+    return to_string(std::get<0>(info.param)) + "_" + name_of(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, Interrupted,
