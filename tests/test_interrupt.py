@@ -3,7 +3,8 @@
 A SIGINT ends a call that waits on the port at once, with what Python's
 handler raises (KeyboardInterrupt by default), after the controller's lock is
 released; a handler that raises nothing leaves RuntimeError("Interrupted
-system call"). Other signals leave the wait going on. The signals must not
+system call"). The handler runs once and the wakeup fd gets one byte, as for
+any other blocking call. Other signals leave the wait going on. The signals must not
 land in the test runner, so each case runs in a child interpreter.
 """
 
@@ -11,17 +12,17 @@ import pytest
 
 from support import run_script
 
-# In a child interpreter: a controller with a 3 s port timeout waits in
-# `operation` (on a silent device, or on a line nobody reads); another process
-# sends SIGINT 0.3 s into the call and notes when. Prints what the call
-# raised, how long after the signal, what the handler saw and whether the
-# controller answers afterwards.
-INTERRUPTED = """
-    import json, os, signal, sys, time
+# In a child interpreter: a controller with a 3 s port timeout that waits in
+# `operation` (on a silent device, or on a line nobody reads; "sleep" waits in
+# time.sleep instead, for comparison). `interrupted_call()` runs it while
+# another process sends one SIGINT 0.3 s into the call, and gives what the
+# call returned or raised and how long after the signal it ended.
+WAITING_CALL = """
+    import asyncio, json, os, signal, sys, time
     import tarvik
     from simbus import SimBus
 
-    operation, handler = sys.argv[1], sys.argv[2]
+    operation = sys.argv[1]
     bus = SimBus("v2")
     bus.add_device(1)
     bus.set_memory(1, 132, b"\\x2a")
@@ -37,7 +38,31 @@ INTERRUPTED = """
         "reboot": lambda: ctrl.reboot(1),
         "sync_read": lambda: ctrl.sync_read_raw_present_position([1]),
         "stalled_write": lambda: ctrl.sync_write_raw_data([1], 0, [bytes(30_000)]),
+        "sleep": lambda: time.sleep(0.6),
     }[operation]
+
+    def interrupted_call():
+        sent_at, report = os.pipe()
+        if os.fork() == 0:
+            time.sleep(0.3)
+            at = time.monotonic()
+            os.kill(os.getppid(), signal.SIGINT)
+            os.write(report, repr(at).encode())
+            os._exit(0)
+        try:
+            outcome = ["returned", repr(call())]
+        except BaseException as e:
+            outcome = [type(e).__name__, str(e)]
+        after = time.monotonic() - float(os.read(sent_at, 64))
+        os.wait()
+        return outcome, after
+"""
+
+# `handler` is "default" or "quiet" (raises nothing). Prints what the call
+# raised, how long after the signal, what the handler saw and whether the
+# controller answers afterwards.
+INTERRUPTED = WAITING_CALL + """
+    handler = sys.argv[2]
     seen = []
     if handler == "quiet":
         def quiet(signum, frame):
@@ -45,20 +70,7 @@ INTERRUPTED = """
             seen.append(ctrl.ping(1) if operation != "stalled_write" else "handled")
         signal.signal(signal.SIGINT, quiet)
 
-    sent_at, report = os.pipe()
-    if os.fork() == 0:
-        time.sleep(0.3)
-        at = time.monotonic()
-        os.kill(os.getppid(), signal.SIGINT)
-        os.write(report, repr(at).encode())
-        os._exit(0)
-    try:
-        outcome = ["returned", repr(call())]
-    except BaseException as e:
-        outcome = [type(e).__name__, str(e)]
-    ended = time.monotonic()
-    after = ended - float(os.read(sent_at, 64))
-    os.wait()
+    outcome, after = interrupted_call()
     answers = ctrl.read_raw_present_position(1) if operation != "stalled_write" else None
     print(json.dumps({"outcome": outcome, "after": after, "seen": seen, "answers": answers}))
 """
@@ -107,3 +119,49 @@ def test_other_signals_leave_a_waiting_call_alone():
     result = run_script(LATE_ANSWER)
     assert result["value"] == [42]
     assert result["fired"] >= 1
+
+
+# One Ctrl-C is seen once. `observer` is how the program watches for it:
+# "wakeup_fd" counts the bytes signal.set_wakeup_fd receives, "asyncio" counts
+# the runs of a loop.add_signal_handler callback (whose handler raises
+# nothing, so time.sleep goes on to its end). Prints what the call raised, how
+# long after the signal, and the count.
+ONE_CTRL_C = WAITING_CALL + """
+    if sys.argv[2] == "wakeup_fd":
+        r, w = os.pipe()
+        os.set_blocking(r, False)
+        os.set_blocking(w, False)
+        signal.set_wakeup_fd(w)
+        outcome, after = interrupted_call()
+        time.sleep(0.05)
+        try:
+            seen = len(os.read(r, 64))
+        except BlockingIOError:
+            seen = 0
+    else:
+        runs = []
+
+        async def main():
+            asyncio.get_running_loop().add_signal_handler(signal.SIGINT, runs.append, 1)
+            result = interrupted_call()
+            await asyncio.sleep(0.1)  # the loop reads its wakeup fd and runs callbacks
+            return result
+
+        outcome, after = asyncio.run(main())
+        seen = len(runs)
+    print(json.dumps({"outcome": outcome, "after": after, "seen": seen}))
+"""
+
+
+@pytest.mark.parametrize("observer", ["wakeup_fd", "asyncio"])
+@pytest.mark.parametrize("operation", ["read", "stalled_write", "sleep"])
+def test_one_ctrl_c_is_seen_once(operation, observer):
+    result = run_script(ONE_CTRL_C, operation, observer)
+    assert result["seen"] == 1  # as during time.sleep
+    if operation == "sleep":
+        return
+    assert result["after"] < 0.2
+    if observer == "wakeup_fd":  # Python's default handler
+        assert result["outcome"][0] == "KeyboardInterrupt"
+    else:  # asyncio's handler raises nothing
+        assert result["outcome"] == ["RuntimeError", "Interrupted system call"]

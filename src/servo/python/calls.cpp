@@ -1,15 +1,36 @@
 #include "servo/python/calls.hpp"
 
 #include <array>
+#include <csignal>
 #include <vector>
 
 namespace tarvik::servo::python {
 
+namespace {
+
+// Runs Python's SIGINT handler once, as the interpreter runs a handler of a
+// signal that arrived: with the signal number and the current frame. The
+// port's check took the signal's pending flag, and its one delivery has
+// already written its byte to the wakeup fd, so the signal is not raised
+// again (that would report one Ctrl-C twice). False with an exception set
+// when the handler raised.
+bool run_sigint_handler() {
+    Ref signal_module(PyImport_ImportModule("_signal"));
+    if (!signal_module) return false;
+    Ref handler(PyObject_CallMethod(signal_module.get(), "getsignal", "i", SIGINT));
+    if (!handler) return false;
+    // SIG_IGN, SIG_DFL or a handler set outside Python: nothing runs here.
+    if (!PyCallable_Check(handler.get())) return true;
+    PyObject* frame = reinterpret_cast<PyObject*>(PyEval_GetFrame());
+    Ref outcome(PyObject_CallFunction(handler.get(), "iO", SIGINT,
+                                      frame != nullptr ? frame : Py_None));
+    return static_cast<bool>(outcome);
+}
+
+}  // namespace
+
 PyObject* raise_error(const OperationError& error) {
-    if (error.is_interrupted()) {
-        PyErr_SetInterrupt();
-        if (PyErr_CheckSignals() < 0) return nullptr;
-    }
+    if (error.is_interrupted() && !run_sigint_handler()) return nullptr;
     const std::string text = error.text();
     if (error.is_internal_failure()) {
         raise_internal_failure(text);

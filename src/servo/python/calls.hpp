@@ -11,8 +11,8 @@ namespace tarvik::servo::python {
 
 // Raises the exception of a failed operation: RuntimeError with the error's
 // text, or the internal failure. Returns null, for the caller to return.
-// Called once the instance's lock is released: a SIGINT that ended a wait is
-// handed back to Python, whose handler runs now and whose exception
+// Called once the instance's lock is released: for a SIGINT that ended a
+// wait, Python's SIGINT handler runs now, once, and its exception
 // (KeyboardInterrupt by default) is the call's; a handler that raises nothing
 // leaves the RuntimeError.
 PyObject* raise_error(const OperationError& error);
