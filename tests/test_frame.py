@@ -38,7 +38,8 @@ def run_python(code):
 
 def test_module_frame():
     assert tarvik.__doc__ == ""
-    assert tarvik.__all__ == [name for name in tarvik.__all__]
+    # __all__ names the module's classes in the order they were added to it.
+    assert tarvik.__all__ == [name for name, value in vars(tarvik).items() if isinstance(value, type)]
     for name in tarvik.__all__:
         assert isinstance(getattr(tarvik, name), type)
 
