@@ -16,6 +16,8 @@ import pytest
 import tarvik
 
 from conftest import TIMEOUT, needs_plain_memory
+from quorvel_boards import BOARDS
+from servo_models import MODELS
 from simbus import (FACTORY_RESET, PING, READ, REBOOT, SYNC_READ, SYNC_WRITE, WRITE,
                     v2_frame, v2_status)
 from support import (FIXED, H, OUT_OF_RANGE, Index, Real, addr_len, assert_nothing_sent_and_usable,
@@ -834,7 +836,7 @@ def refused(params, most):
 
 
 AX = tarvik.AxPyController
-FRAMING = {XL: "v2", AX: "v1"}
+FRAMING = {model.cls: model.framing for model in MODELS}
 DIFFER = "Group write refused: data items differ in length"
 
 
@@ -967,8 +969,8 @@ def test_allocation_failure_is_a_memory_error_and_the_controller_goes_on(
 CLASSES = [getattr(tarvik, name) for name in tarvik.__all__]
 
 
-def test_thirteen_classes():
-    assert len(CLASSES) == 13
+def test_a_class_for_every_model_and_board():
+    assert len(CLASSES) == len(MODELS) + len(BOARDS)
 
 
 @pytest.mark.parametrize("cls", CLASSES, ids=lambda c: c.__name__)
