@@ -1070,4 +1070,6 @@ MIRZEL3D = Board(
     },
 )
 
-BOARDS = [FOC2D, FOC3D, MIRZEL2D, MIRZEL3D]
+# In the order in which the module adds their classes, after the servo models'
+# (test_frame.py checks it).
+BOARDS = [MIRZEL2D, FOC2D, MIRZEL3D, FOC3D]

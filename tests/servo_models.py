@@ -1888,7 +1888,8 @@ SCS0009 = Model(
 )
 
 
-MODELS = [AX, MX, XL320, XL330, XL430, STS3215, SM40BL, STS3025BL, SCS0009]
+# In the order in which the module adds their classes (test_frame.py checks it).
+MODELS = [AX, MX, XL320, XL330, XL430, SM40BL, STS3025BL, STS3215, SCS0009]
 STS_FAMILY = [STS3215, SM40BL, STS3025BL]
 
 

@@ -16,9 +16,12 @@ import pytest
 import tarvik
 
 from conftest import TIMEOUT, needs_plain_memory
+from quorvel_boards import BOARDS
+from servo_models import MODELS
 from simbus import (FACTORY_RESET, PING, READ, REBOOT, SYNC_READ, SYNC_WRITE, WRITE,
                     v2_frame, v2_status)
-from support import FIXED, H, OUT_OF_RANGE, Index, Real, addr_len, call_id, run_script
+from support import (FIXED, H, OUT_OF_RANGE, Index, Real, addr_len, assert_nothing_sent_and_usable,
+                     call_id, open_controller, run_script)
 
 XL = tarvik.Xl320PyController
 
@@ -548,6 +551,9 @@ def test_fixed_method_docstring_is_the_signature_alone(name, signature):
      v2_frame(0xFE, SYNC_WRITE, H("18 00 01 00 01 07")), None),
     (("sync_write_raw_data", [], 30, [b"\x05"]),  # header only
      v2_frame(0xFE, SYNC_WRITE, H("1E 00 01 00")), None),
+    # items as wide as the length field holds, to no device: still well formed
+    (("sync_write_raw_data", [], 0, [bytes(65535)]),
+     v2_frame(0xFE, SYNC_WRITE, H("00 00 FF FF")), None),
 ])
 def test_fixed_method_frames_and_results(xl320, v2bus, call, request_, result):
     for dev in (1, 2):
@@ -759,6 +765,7 @@ def test_wrong_length_group_answer_is_found_after_every_answer(xl320, v2bus):
     ("sync_write_raw_data", [1], 24, []),
     ("sync_write_raw_data", [1, 2], 24, [b"\x01", b"\x01\x02"]),
     ("sync_write_raw_data", [1, 2], 24, [[1, 2], []]),
+    ("sync_write_raw_data", [1, 2, 3], 24, [b"\x01", b"\x01\x02", b"\x01"]),
     ("sync_write_raw_data", [1], 24, [b"\x00" * 65536]),
     ("write_raw_data", 1, 0, [0] * 65531),            # 65533 parameter bytes
     ("write_raw_data", 1, 0, [0xFF, 0xFF, 0xFD] + [0] * 65527),  # 65533 once stuffed
@@ -828,25 +835,38 @@ def refused(params, most):
     return f"Request refused: {params} parameter bytes do not fit in one packet (at most {most})"
 
 
-@pytest.mark.parametrize("call, message", [
-    (("sync_read_raw_data", [1] * 65529, 0, 1), refused(65533, 65532)),
-    (("sync_read_led", Iterates([1], [1] * 65529)), refused(65533, 65532)),
-    (("write_raw_data", 1, 0, [0] * 65531), refused(65533, 65532)),
-    (("write_raw_data", 1, 0, Iterates([], [0] * 70000)), refused(70002, 65532)),
-    (("sync_write_led", [1] * 32765, [0] * 32765), refused(65534, 65532)),
-    (("sync_write_goal_position", [1] * 21843, [0] * 30000), refused(65533, 65532)),
-    (("sync_write_raw_data", list(range(256)) * 128, 0, [b"\x00"] * 32768), refused(65540, 65532)),
+AX = tarvik.AxPyController
+FRAMING = {model.cls: model.framing for model in MODELS}
+DIFFER = "Group write refused: data items differ in length"
+
+
+@pytest.mark.parametrize("cls, call, message", [
+    (XL, ("sync_read_raw_data", [1] * 65529, 0, 1), refused(65533, 65532)),
+    (XL, ("sync_read_led", Iterates([1], [1] * 65529)), refused(65533, 65532)),
+    (XL, ("write_raw_data", 1, 0, [0] * 65531), refused(65533, 65532)),
+    (XL, ("write_raw_data", 1, 0, Iterates([], [0] * 70000)), refused(70002, 65532)),
+    (XL, ("sync_write_led", [1] * 32765, [0] * 32765), refused(65534, 65532)),
+    (XL, ("sync_write_goal_position", [1] * 21843, [0] * 30000), refused(65533, 65532)),
+    (XL, ("sync_write_raw_data", list(range(256)) * 128, 0, [b"\x00"] * 32768),
+     refused(65540, 65532)),
+    # one pair too many, even of empty items: no id is left out to make it fit
+    (AX, ("sync_write_raw_data", list(range(252)), 0, [b""] * 252), refused(254, 253)),
+    # an item as wide as the length byte holds is judged by the packet's length
+    (AX, ("sync_write_raw_data", [1], 0, [bytes(255)]), refused(258, 253)),
     # a refusal that comes before the length check stays that refusal, even
-    # where its cause lies past what a packet holds
-    (("sync_write_raw_data", [1] * 40000, 0, [b"\x00"] * 39999 + [b"\x00\x00"]),
-     "Group write refused: data items differ in length"),
-], ids=call_id)
+    # where its cause lies past what a packet holds, wherever the odd item is
+    (XL, ("sync_write_raw_data", [1] * 40000, 0, [b"\x00"] * 39999 + [b"\x00\x00"]), DIFFER),
+    (XL, ("sync_write_raw_data", [1] * 40000, 0,
+          [b"\x00"] * 20000 + [b"\x00\x00"] + [b"\x00"] * 19999), DIFFER),
+], ids=lambda v: v.__name__ if isinstance(v, type) else call_id(v))
 def test_too_long_request_is_refused_as_the_bus_core_refuses_it(
-        xl320, untouched, internal_failure, call, message):
+        simbus, internal_failure, cls, call, message):
+    bus = simbus(FRAMING[cls], devices=(1,))
+    ctrl = open_controller(cls, bus)
     with pytest.raises(internal_failure) as excinfo:
-        getattr(xl320, call[0])(*call[1:])
+        getattr(ctrl, call[0])(*call[1:])
     assert excinfo.value.args == (message,)
-    untouched(xl320)
+    assert_nothing_sent_and_usable(ctrl, bus)
 
 
 @pytest.mark.parametrize("call, error", [
@@ -949,8 +969,8 @@ def test_allocation_failure_is_a_memory_error_and_the_controller_goes_on(
 CLASSES = [getattr(tarvik, name) for name in tarvik.__all__]
 
 
-def test_thirteen_classes():
-    assert len(CLASSES) == 13
+def test_a_class_for_every_model_and_board():
+    assert len(CLASSES) == len(MODELS) + len(BOARDS)
 
 
 @pytest.mark.parametrize("cls", CLASSES, ids=lambda c: c.__name__)

@@ -2,7 +2,8 @@
 
 Devices never answer a write, a reboot or a factory reset addressed to every
 device: these calls return once the request is written, and every device on
-the bus has taken it. A ping or a read of 254 still waits for an answer.
+the bus has taken it. A ping or a read of 254 still waits for an answer: every
+simulated device answers a ping of 254 with its own id, which ends the ping.
 """
 
 import os
@@ -88,6 +89,26 @@ def test_a_read_of_the_broadcast_id_still_waits_for_its_answer(simbus, cls, fram
     with pytest.raises(RuntimeError, match="^Operation timed out$"):
         call(ctrl, reader, BROADCAST)
     assert time.monotonic() - start >= TIMEOUT * 0.9
+
+
+@pytest.mark.parametrize("cls, framing, devices", [
+    ("Xl430PyController", "v2", DEVICES),
+    ("AxPyController", "v1", DEVICES),
+    ("Sts3215PyController", "feetech", DEVICES),
+    ("Xl430PyController", "v2", ()),
+])
+def test_a_ping_of_the_broadcast_id_is_false_once_answered_or_timed_out(
+        simbus, cls, framing, devices):
+    bus = simbus(framing, devices=devices)
+    ctrl = getattr(tarvik, cls)(bus.path, 1_000_000, 1.0)
+    start = time.monotonic()
+    assert ctrl.ping(BROADCAST) is False
+    elapsed = time.monotonic() - start
+    if devices:
+        assert elapsed < 0.5  # the first answer, whose id is not 254, ends it
+        assert ctrl.ping(2) is True  # the other answers are drained first
+    else:
+        assert elapsed >= 0.9
 
 
 @pytest.mark.parametrize("cls", ["Xl430PyController", "AxPyController", "Sts3215PyController"])

@@ -10,22 +10,12 @@ import textwrap
 import pytest
 import tarvik
 
-# The order in which the module adds its classes.
-REGISTRATION_ORDER = [
-    "AxPyController",
-    "MxPyController",
-    "Xl320PyController",
-    "Xl330PyController",
-    "Xl430PyController",
-    "Sm40BlPyController",
-    "Sts3025BlPyController",
-    "Sts3215PyController",
-    "Scs0009PyController",
-    "Quorvel2dMirzelPyController",
-    "Quorvel2dFocPyController",
-    "Quorvel3dMirzelPyController",
-    "Quorvel3dFocPyController",
-]
+from quorvel_boards import BOARDS
+from servo_models import MODELS
+
+# The order in which the module adds its classes: the tests' servo models, then
+# their boards, each list kept in that order.
+REGISTRATION_ORDER = [item.cls.__name__ for item in MODELS + BOARDS]
 
 
 def run_python(code):
@@ -38,7 +28,8 @@ def run_python(code):
 
 def test_module_frame():
     assert tarvik.__doc__ == ""
-    assert tarvik.__all__ == [name for name in tarvik.__all__]
+    # __all__ names the module's classes in the order they were added to it.
+    assert tarvik.__all__ == [name for name, value in vars(tarvik).items() if isinstance(value, type)]
     for name in tarvik.__all__:
         assert isinstance(getattr(tarvik, name), type)
 

@@ -14,8 +14,7 @@ bash tools/debian-packages.sh libgtest-dev clang libclang-rt-14-dev
 
 nproc="$(nproc)"
 export CMAKE_BUILD_PARALLEL_LEVEL=$(( nproc < 4 ? nproc : 4 ))
-bash tools/setup.sh
-.venv/bin/python -m pip install -q cmake ninja
+bash tools/setup.sh  # .venv with the module, cmake and ninja
 export PATH="$PWD/.venv/bin:$PATH"
 
 stage() { echo; echo "=== $1 ($SECONDS s so far)"; }
