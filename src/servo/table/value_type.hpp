@@ -91,8 +91,6 @@ struct ValueType {
     consteval ValueType(const RawType& r, const Shape& s) : raw(&r), shape(&s) {
         if (s.field_count() != r.fields.size()) throw "shape and raw fields differ";
     }
-
-    constexpr bool is_scalar() const { return shape->kind == Shape::Kind::Leaf; }
 };
 
 // A scalar's type as an object, for templates that take a value type.
