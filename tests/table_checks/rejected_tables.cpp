@@ -1,7 +1,7 @@
 // Register tables that must not compile, one per REJECTED_CASE, and with
 // REJECTED_CASE 0 a table that must: the build checks each (CMakeLists.txt)
 // for the compiler's message.
-#include "servo/conversion/sts.hpp"
+#include "servo/conversion/shared.hpp"
 #include "servo/table/model.hpp"
 
 namespace tarvik::servo {
@@ -10,13 +10,11 @@ namespace {
 using enum Access;
 using enum Scalar;
 
-constexpr Conversion kRadians =
-    make_conversion<&conversion::radians_to_raw_i16, &conversion::raw_i16_to_radians>();
 constexpr Conversion kStepCount = make_read_conversion<&conversion::raw_to_step_count>();
 
 constexpr Register kRegisters[] = {
     {"id", 3, RW, U8},
-    {"goal_position", 30, RW, I16, &kRadians},
+    {"goal_position", 30, RW, I16, &conversion::kRadiansI16},
     {"present_position", 36, R, U16, &kStepCount},
 #if REJECTED_CASE == 1
     {"id", 40, RW, U8},  // named twice

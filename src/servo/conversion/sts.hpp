@@ -47,8 +47,4 @@ std::int32_t sign_magnitude_at(std::uint16_t raw) {
     return sign_magnitude_to_int(raw, SignBit);
 }
 
-// One-byte flags: any non-zero byte is true; true is written as 1.
-bool raw_to_bool(std::uint8_t raw);
-std::uint8_t bool_to_raw(bool value);
-
 }  // namespace tarvik::servo::conversion

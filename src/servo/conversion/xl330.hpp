@@ -1,6 +1,5 @@
 // XL-330 positions: signed 32-bit counts, 4096 per turn, count 2048 at 0 rad,
-// by the 4096-step rule of sts.hpp (steps_to_radians, radians_to_steps). The torque-enable flag
-// uses the one-byte flag conversion of sts.hpp (raw_to_bool, bool_to_raw).
+// by the 4096-step rule of sts.hpp (steps_to_radians, radians_to_steps).
 #pragma once
 
 #include <cstdint>
