@@ -18,6 +18,7 @@ namespace tarvik::servo {
 // sees (radians, booleans, ...). `to_raw` may refuse a value it cannot hold.
 struct Conversion {
     Scalar user;
+    Scalar raw;  // the type of the codes it makes and takes: its register's
     Result<Num> (*to_raw)(Num user);
     Num (*from_raw)(Num raw);
 };
@@ -61,22 +62,29 @@ constexpr Scalar scalar_of() {
     if constexpr (std::is_same_v<T, bool>) return Scalar::Bool;
     else if constexpr (std::is_same_v<T, float>) return Scalar::F32;
     else if constexpr (std::is_same_v<T, double>) return Scalar::F64;
+    else if constexpr (std::is_same_v<T, std::uint8_t>) return Scalar::U8;
     else if constexpr (std::is_same_v<T, std::uint16_t>) return Scalar::U16;
+    else if constexpr (std::is_same_v<T, std::int16_t>) return Scalar::I16;
+    else if constexpr (std::is_same_v<T, std::uint32_t>) return Scalar::U32;
     else if constexpr (std::is_same_v<T, std::int32_t>) return Scalar::I32;
-    else static_assert(sizeof(T) == 0, "unsupported user type of a conversion");
+    else static_assert(sizeof(T) == 0, "unsupported type of a conversion");
 }
 }  // namespace detail
 
 // A Conversion from two typed functions: `to_raw` (user value to raw
-// integer, or Result of it when it can refuse) and `from_raw`.
+// integer, or Result of it when it can refuse) and `from_raw`, which takes
+// the code type that `to_raw` makes.
 template <auto ToRaw, auto FromRaw>
 constexpr Conversion make_conversion() {
     using To = detail::signature<decltype(ToRaw)>;
     using From = detail::signature<decltype(FromRaw)>;
     using User = typename To::arg;
     using Raw = typename From::arg;
+    static_assert(std::is_same_v<typename detail::unwrap_result<typename To::result>::type, Raw>,
+                  "to_raw makes codes of another type than from_raw takes");
     return Conversion{
         detail::scalar_of<User>(),
+        detail::scalar_of<Raw>(),
         [](Num user) -> Result<Num> {
             auto raw = ToRaw(detail::from_num<User>(user));
             if constexpr (std::is_same_v<decltype(raw), typename detail::unwrap_result<decltype(raw)>::type>) {
@@ -99,6 +107,7 @@ constexpr Conversion make_read_conversion() {
     using Raw = typename From::arg;
     return Conversion{
         detail::scalar_of<User>(),
+        detail::scalar_of<Raw>(),
         nullptr,
         [](Num raw) { return detail::to_num(FromRaw(detail::from_num<Raw>(raw))); },
     };
