@@ -7,7 +7,8 @@
 namespace tarvik::servo::conversion {
 
 double ax_raw_to_radians(std::uint16_t raw);
-// Saturating: NaN and values below the range give 0, values above 65535.
+// Saturating: values below the range give 0, values above 65535. A NaN
+// gives 0 (writes refuse it before converting).
 std::uint16_t ax_radians_to_raw(double radians);
 
 }  // namespace tarvik::servo::conversion

@@ -11,7 +11,8 @@ namespace tarvik::servo::conversion {
 double raw_i32_to_radians(std::int32_t raw);
 
 // ((v + pi) * 4096) / 2pi, truncated toward zero and saturated to the i32
-// range; NaN gives 0. Never refuses a value.
+// range. Never refuses a value; a NaN gives 0 (writes refuse it before
+// converting).
 std::int32_t radians_to_raw_i32(double radians);
 
 }  // namespace tarvik::servo::conversion

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
 
 #include "core/error.hpp"
+#include "servo/conversion/refusal.hpp"
 #include "servo/table/value_type.hpp"
 
 namespace tarvik::servo {
@@ -133,6 +135,15 @@ struct Register {
     constexpr std::size_t method_count() const {
         return (std::size_t{readable()} * 2 + std::size_t{writable()} * 2) *
                (conversion != nullptr ? 2 : 1);
+    }
+
+    // The code of a user value written through the conversion, the one way
+    // a converted write makes its code. A NaN is refused here, whatever the
+    // conversion, with the register's name: no code is made of it.
+    Result<Num> to_raw(Num user) const {
+        const bool is_float = conversion->user == Scalar::F64 || conversion->user == Scalar::F32;
+        if (is_float && std::isnan(user.f)) return servo::conversion::NotANumberError{name};
+        return conversion->to_raw(user);
     }
 };
 
