@@ -17,7 +17,9 @@
 namespace tarvik::servo {
 
 // A unit conversion between a register's raw scalar and the value a user
-// sees (radians, booleans, ...). `to_raw` may refuse a value it cannot hold.
+// sees (radians, booleans, ...). `to_raw` may refuse a value it cannot hold;
+// a write reaches it through its register (Register::to_raw), which refuses a
+// NaN first.
 struct Conversion {
     Scalar user;
     Scalar raw;  // the type of the codes it makes and takes: its register's
