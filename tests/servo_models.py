@@ -357,7 +357,7 @@ AX = Model(
         # values longer than ids: the surplus is converted but not sent
         (("sync_write_cw_compliance_margin", [1, 2], [10, 20, 30]),
          "FF FF FE 08 83 1A 01 01 0A 02 14 3A"),
-        (("sync_write_goal_position", [1], [0.0, math.nan, 1.0]), "FF FF FE 07 83 1E 02 01 00 02 54"),
+        (("sync_write_goal_position", [1], [0.0, math.inf, 1.0]), "FF FF FE 07 83 1E 02 01 00 02 54"),
         (("sync_write_raw_data", [1, 2], 24, [b"\x01", bytearray(b"\x00")]),
          "FF FF FE 08 83 18 01 01 01 02 00 59"),
     ],
@@ -574,7 +574,7 @@ MX = Model(
         (("sync_write_goal_position", [1, 2, 3], [0.0]), "FF FF FE 07 83 1E 02 01 00 08 4E"),
         # more values than ids: the surplus is converted but not sent
         (("sync_write_max_torque", [1], [1023, 65535]), "FF FF FE 07 83 0E 02 01 FF 03 64"),
-        (("sync_write_goal_position", [1], [0.0, math.nan, PI]), "FF FF FE 07 83 1E 02 01 00 08 4E"),
+        (("sync_write_goal_position", [1], [0.0, -math.inf, PI]), "FF FF FE 07 83 1E 02 01 00 08 4E"),
         (("sync_write_raw_data", [1, 2], 30, [[0, 8], [0, 4]]),
          "FF FF FE 0A 83 1E 02 01 00 08 02 00 04 45"),
         (("sync_write_raw_data", [1, 2], 30, [H("00 08"), [0, 4]]),
@@ -1185,8 +1185,8 @@ XL330 = Model(
         (("sync_write_raw_min_position_limit", [1], [0, 5]), v2_group_write("34 00 04 00 01 00 00 00 00")),
         (("sync_write_goal_position", [1, 2, 3], [PI, -PI]),
          v2_group_write("74 00 04 00 01 00 10 00 00 02 00 00 00 00")),
-        # surplus values are converted (NaN and all) but not sent
-        (("sync_write_max_position_limit", [2], [1.0, math.nan, -math.inf]),
+        # surplus values are converted (infinities and all) but not sent
+        (("sync_write_max_position_limit", [2], [1.0, math.inf, -math.inf]),
          v2_group_write("30 00 04 00 02 8B 0A 00 00")),
         (("sync_write_torque_enable", [5, 6, 7], [numpy.True_]), v2_group_write("40 00 01 00 05 01")),
         (("sync_write_torque_enable", [5], [False, True, numpy.bool_(True)]),
@@ -1374,7 +1374,7 @@ STS_ARGUMENT_ERRORS = [
     (("write_goal_speed", 1, 60.0), RuntimeError, "goal_speed value 39104 out of range [-32767, 32767]"),
     (("write_goal_speed", 1, -60.0), RuntimeError, "goal_speed value 39104 out of range [-32767, 32767]"),
     (("write_goal_speed", 1, -100.0), RuntimeError, "goal_speed value 65173 out of range [-32767, 32767]"),
-    (("write_goal_speed", 1, math.nan), RuntimeError, "goal_speed value 0 out of range [-32767, 32767]"),
+    (("write_goal_speed", 1, math.nan), RuntimeError, "goal_speed value nan is not a number"),
     (("write_goal_speed", 1, math.inf), RuntimeError,
      "goal_speed value 9223372036854775807 out of range [-32767, 32767]"),
     (("write_goal_speed", 1, -math.inf), RuntimeError,
@@ -1387,7 +1387,11 @@ STS_ARGUMENT_ERRORS = [
      "offset value 5000 out of range [-4095, 4095]"),
     (("sync_write_goal_speed", [1, 2], [1.0, 60.0]), RuntimeError,
      "goal_speed value 39104 out of range [-32767, 32767]"),
-    (("sync_write_goal_speed", [1], [math.nan]), RuntimeError, "goal_speed value 0 out of range [-32767, 32767]"),
+    (("sync_write_goal_speed", [1], [math.nan]), RuntimeError, "goal_speed value nan is not a number"),
+    # a NaN is refused where it comes in the list, as a value out of range is
+    (("sync_write_goal_speed", [1, 2], [60.0, math.nan]), RuntimeError,
+     "goal_speed value 39104 out of range [-32767, 32767]"),
+    (("sync_write_goal_speed", [1], [1.0, math.nan, 60.0]), RuntimeError, "goal_speed value nan is not a number"),
     (("sync_write_goal_speed", [1], [1.0, 100.0]), RuntimeError,
      "goal_speed value 65173 out of range [-32767, 32767]"),
     (("sync_write_max_angle_limit", [1], [100, 5000]), RuntimeError,
@@ -1487,7 +1491,7 @@ STS3215 = Model(
         # values longer than ids: the surplus is converted and packed, not sent
         (("sync_write_acceleration", [1], [10, 20]), "FF FF FE 06 83 29 01 01 0A 43"),
         (("sync_write_maximum_acceleration", [5], [16, 99]), "FF FF FE 07 83 55 02 05 10 00 0B"),
-        (("sync_write_goal_position", [3, 4], [0.0, -3.2, math.nan]),
+        (("sync_write_goal_position", [3, 4], [0.0, -3.2, math.inf]),
          "FF FF FE 0A 83 2A 02 03 00 08 04 DA FF 60"),
     ],
     unpaired=[

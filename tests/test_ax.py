@@ -44,7 +44,6 @@ TO_RAW = [
     (332.48010923562686, 65535),  # exactly 65535.0 before truncation
     (332.5, 65535),
     (400.0, 65535),
-    (math.nan, 0),
     (math.inf, 65535),
     (-math.inf, 0),
     (-2.6128806086985423, 0),    # what raw 1 reads as

@@ -58,7 +58,6 @@ TO_RAW = [
     (-100.0, -32768),
     (math.inf, 32767),
     (-math.inf, -32768),
-    (math.nan, 0),
     (-3.142592653589793, 0),   # truncation toward zero: not -1
     (-3.143192653589793, -1),
     (-3.124718864923051, 10),  # a pre-divided factor would give 11

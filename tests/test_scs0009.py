@@ -66,20 +66,19 @@ WRITES = [
         # beyond 300 degrees: the nearest end code, never a code the servo
         # reads as another angle (100 rad would give 4E 63, -150 deg FF FF)
         (100.0, "03 FF"), (200.0, "03 FF"), (-HALF_SPAN, "00 00"), (-200.0, "00 00"),
-        (math.inf, "03 FF"), (-math.inf, "00 00"), (math.nan, "00 00")]),
+        (math.inf, "03 FF"), (-math.inf, "00 00")]),
     ("min_angle_limit", [(1.0, "02 C2"), (-HALF_SPAN, "00 00")]),
     ("max_angle_limit", [(-1.0, "01 3B"), (HALF_SPAN, "03 FF")]),
     ("goal_speed", [
         (1.0, "00 C3"), (1, "00 C3"), (0.5113269292952137, "00 64"), (5.230874486690037, "03 FF"),
         (-1.0, "00 00"), (-0.0, "00 00"), (0.001, "00 00"), (-math.inf, "00 00"),
-        (math.nan, "00 00"),
         # beyond the 10-bit magnitude: the largest speed (6.0 would give 04 95,
         # which reads as 0.76 rad/s; 335.1 FF FF, which reads as negative)
         (6.0, "03 FF"), (335.1, "03 FF"), (math.inf, "03 FF")]),
     ("max_torque_limit", [
         (55.57, "02 26"), (55.9, "02 26"), (99.99, "03 DE"), (100.0, "03 E8"), (150, "03 E8"),
         (250.0, "03 E8"), (math.inf, "03 E8"), (0.09, "00 00"), (0.5, "00 00"),
-        (-5.0, "00 00"), (-math.inf, "00 00"), (math.nan, "00 00")]),
+        (-5.0, "00 00"), (-math.inf, "00 00")]),
     ("goal_time", [(500, "01 F4"), (258, "01 02"), (0, "00 00"), (65535, "FF FF"), (True, "00 01")]),
     ("minimum_startup_force", [(0x1234, "12 34"), (1, "00 01")]),
 ]

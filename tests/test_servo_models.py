@@ -7,6 +7,7 @@ reset before each case.
 """
 
 import inspect
+import math
 import time
 
 import pytest
@@ -16,7 +17,7 @@ from conftest import TIMEOUT
 from servo_models import (FLAGS, MODELS, MX, NOT_FLAGS, READ_PATTERN, REFUSED, WRITE_PATTERN, as_bytes, bus,
                           ctrl, integer_values, kept, method_of, run)  # noqa: F401 - fixtures
 from simbus import FACTORY_RESET, READ, SYNC_READ, SYNC_WRITE, WRITE
-from support import (FIXED, H, RANGE, WIDTH, assert_nothing_sent_and_usable, assert_same, each, encoded,
+from support import (FIXED, H, RANGE, WIDTH, Real, assert_nothing_sent_and_usable, assert_same, each, encoded,
                      methods_of, open_controller, public_names, sync_write_entries, table)
 
 V2 = [m for m in MODELS if m.framing == "v2"]
@@ -237,6 +238,28 @@ def test_converted_values_at_the_register(model, ctrl, bus, row):
         model.frame(3, WRITE, model.write_params(addr, H(data))),
         model.frame(0xFE, SYNC_WRITE, head + b"\x02" + H(data) + b"\x03" + H(data))]
     assert bus.memory(2, addr, WIDTH[typ]) == bus.memory(3, addr, WIDTH[typ]) == H(data)
+
+
+def float_writes(model):
+    """The writable converted rows of `model` whose values are floats."""
+    return [(row,) for row in model.registers
+            if row[4] is not None and row[3] == "RW" and model.kinds[row[4]].type is float]
+
+
+@pytest.mark.parametrize("model, row", cases(float_writes, reg_label))
+def test_nan_is_refused_before_anything_is_sent(model, ctrl, bus, row):
+    name = row[0]
+    calls = [("write_" + name, 1, nan) for nan in (math.nan, -math.nan, Real(math.nan))] + [
+        ("sync_write_" + name, [1, 2], [0.0, math.nan]),
+        ("sync_write_" + name, [1], [0.0, math.nan]),  # beyond the ids
+        ("sync_write_" + name, [1, 2], [math.nan, 1e300]),  # the first value refused is named
+    ]
+    for call in calls:
+        with pytest.raises(RuntimeError) as excinfo:
+            run(ctrl, call)
+        assert type(excinfo.value) is RuntimeError
+        assert excinfo.value.args == (f"{name} value nan is not a number",), call
+    assert_nothing_sent_and_usable(ctrl, bus)
 
 
 @pytest.mark.parametrize("model, row", cases(lambda m: converted_rows(m, "flag"), reg_label))

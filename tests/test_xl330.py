@@ -45,7 +45,7 @@ RADIANS_TO_COUNTS = [
     (0.0, 2048), (-0.0, 2048), (PI, 4096), (-PI, 0), (1.0, 2699), (-1.0, 1396),
     (PI / 2, 3072), (-PI / 2, 1024), (2 * PI, 6144), (-3.2, -38), (-1e-9, 2047),
     (-3.138524692014022, 1), (-3.124718864923051, 10), (3294195.5152039365, I32_MAX),
-    (math.nan, 0), (math.inf, I32_MAX), (-math.inf, I32_MIN), (1e10, I32_MAX),
+    (math.inf, I32_MAX), (-math.inf, I32_MIN), (1e10, I32_MAX),
     (-1e10, I32_MIN), (1e12, I32_MAX), (-1e12, I32_MIN),
     # anything with a float value: integers, booleans, __index__, __float__, NumPy
     (0, 2048), (1, 2699), (True, 2699), (False, 2048), (Index(1), 2699), (Real(1.0), 2699),

@@ -1,4 +1,5 @@
-// One request on the bus: empty the input, then write the packet.
+// One request on the bus: empty the input, then write the packet. And the
+// refusals of requests that never reach the wire.
 #pragma once
 
 #include <chrono>
@@ -8,7 +9,11 @@
 
 namespace tarvik::bus {
 
+// A request whose parameters no packet of its format can carry.
 InternalFailure packet_too_long(std::size_t params, std::size_t max);
+// A group write the devices would misread, or with nothing to send: "Group
+// write refused: <why>".
+InternalFailure group_write_refused(const char* why);
 
 // Emptying the input before a request: at most kDrainPasses passes, each
 // reading what is waiting and then pausing kDrainPause for what is still on

@@ -10,8 +10,6 @@
 
 namespace tarvik::bus {
 
-InternalFailure group_write_refused(const char* why);
-
 template <class Format>
 struct Operations {
     using Error = typename Format::ErrorKind;

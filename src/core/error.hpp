@@ -105,21 +105,14 @@ public:
     const E* get() const {
         return type_ == &kType<E> ? std::launder(reinterpret_cast<const E*>(storage_)) : nullptr;
     }
-    friend bool operator==(const ForeignError& a, const ForeignError& b) {
-        return a.type_ == b.type_ && a.type_->equal(a.storage_, b.storage_);
-    }
 
 private:
     struct Type {
         std::string (*text)(const void*);
-        bool (*equal)(const void*, const void*);
     };
     template <class E>
     static constexpr Type kType{
         [](const void* e) -> std::string { return text_of(*static_cast<const E*>(e)); },
-        [](const void* a, const void* b) -> bool {
-            return *static_cast<const E*>(a) == *static_cast<const E*>(b);
-        },
     };
 
     const Type* type_;

@@ -5,9 +5,7 @@
 
 namespace tarvik::feetech_protocol {
 
-// The operations are those of the Feetech framing; a factory reset that asks
-// to keep the id or the baud rate is refused before anything is sent, since
-// these devices reset everything or nothing.
+// The device operations (bus/operations.hpp) over the Feetech framing.
 class FeetechProtocolHandler : public bus::ProtocolHandler<bus::FeetechFormat> {
 public:
     constexpr FeetechProtocolHandler() = default;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conversion_cases.hpp"
-#include "servo/conversion/conversion.hpp"
+#include "servo/conversion/ax.hpp"
 
 namespace tarvik::servo::conversion {
 namespace {
@@ -91,6 +91,7 @@ TEST(AxRoundTrip, LosesAtMostOneStepAndThatOnKnownCounts) {
     const auto in_servo_range = std::count_if(lost.begin(), lost.end(), [](int r) { return r < 1024; });
     EXPECT_EQ(in_servo_range, 139);
     EXPECT_EQ(lost.size(), 5382u);
+    ASSERT_GE(lost.size(), 8u);
     EXPECT_EQ(std::vector<int>(lost.begin(), lost.begin() + 8),
               (std::vector<int>{1, 2, 3, 4, 9, 10, 11, 12}));
     for (int kept : {0, 512, 513, 1023, 1024, 65535})

@@ -4,12 +4,13 @@
 #include <cerrno>
 
 #include "core/error.hpp"
-#include "servo/conversion/range_error.hpp"
+#include "servo/conversion/refusal.hpp"
 
 namespace tarvik {
 namespace {
 
 using servo::conversion::ConversionRangeError;
+using servo::conversion::NotANumberError;
 using DxlError = dynamixel_protocol::CommunicationErrorKind;
 using FeetechError = feetech_protocol::CommunicationErrorKind;
 
@@ -30,6 +31,7 @@ std::vector<TextCase> text_cases() {
          "goal_speed value 40000 out of range [-32767, 32767]"},
         {"conversion_range_negative", ConversionRangeError{"offset", -5000, -4095, 4095},
          "offset value -5000 out of range [-4095, 4095]"},
+        {"not_a_number", NotANumberError{"goal_position"}, "goal_position value nan is not a number"},
         {"serial_timed_out", SerialError::timed_out(), "Operation timed out"},
         {"serial_not_a_terminal", SerialError::os(ENOTTY), "Not a typewriter"},
         {"serial_missing", SerialError::os(ENOENT), "No such file or directory"},
@@ -79,13 +81,16 @@ TEST(OperationError, KeepsTheFamiliesApart) {
     EXPECT_FALSE(e.is(DxlError::timeout()));
 }
 
-TEST(ConversionRangeError, ComparesTheNameByText) {
+TEST(ConversionRefusals, CompareTheNameByText) {
     // Two buffers holding one text: equal wherever each copy lives.
     char name[] = "offset";
     const ConversionRangeError stored{"offset", 5000, -4095, 4095};
     EXPECT_TRUE(OperationError(stored).is(ConversionRangeError{name, 5000, -4095, 4095}));
     EXPECT_FALSE(OperationError(stored).is(ConversionRangeError{"offse", 5000, -4095, 4095}));
     EXPECT_FALSE(OperationError(stored).is(ConversionRangeError{name, 5001, -4095, 4095}));
+    EXPECT_TRUE(OperationError(NotANumberError{"offset"}).is(NotANumberError{name}));
+    EXPECT_FALSE(OperationError(NotANumberError{"offset"}).is(NotANumberError{"offse"}));
+    EXPECT_FALSE(OperationError(NotANumberError{"offset"}).is(stored));
 }
 
 // An error type of some layer above the core, which the core never names.

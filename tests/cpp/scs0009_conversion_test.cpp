@@ -23,59 +23,66 @@ constexpr std::uint16_t wire(std::uint8_t b0, std::uint8_t b1) {
     return static_cast<std::uint16_t>(b0 | (b1 << 8));
 }
 
+// The same bytes as the raw value of an i16 register (the positions).
+constexpr std::int16_t signed_wire(std::uint8_t b0, std::uint8_t b1) {
+    return static_cast<std::int16_t>(wire(b0, b1));
+}
+
 // ---------------------------------------------------------------------------
 // Positions.
 
 // The code is read high byte first.
 INSTANTIATE_TEST_SUITE_P(
     ScsRawToRadians, RawToDouble, decoding<scs_raw_to_radians>({
-        {"centre", wire(0x01, 0xFF), 0.0},
-        {"one_above_centre", wire(0x02, 0x00), kStep},
-        {"one_below_centre", wire(0x01, 0xFE), -kStep},
-        {"last_code", wire(0x03, 0xFF), kHalfSpan},
-        {"first_code", wire(0x00, 0x00), -2.6128806086985423},
+        {"centre", signed_wire(0x01, 0xFF), 0.0},
+        {"one_above_centre", signed_wire(0x02, 0x00), kStep},
+        {"one_below_centre", signed_wire(0x01, 0xFE), -kStep},
+        {"last_code", signed_wire(0x03, 0xFF), kHalfSpan},
+        {"first_code", signed_wire(0x00, 0x00), -2.6128806086985423},
         // only the two low bits of the first byte belong to the code
-        {"upper_bits_ignored_at_the_top", wire(0xFF, 0xFF), kHalfSpan},
-        {"upper_bits_ignored_at_the_bottom", wire(0xFC, 0x00), -2.6128806086985423},
-        {"upper_bits_ignored_at_the_centre", wire(0x7D, 0xFF), 0.0},
+        {"upper_bits_ignored_at_the_top", signed_wire(0xFF, 0xFF), kHalfSpan},
+        {"upper_bits_ignored_at_the_bottom", signed_wire(0xFC, 0x00), -2.6128806086985423},
+        {"upper_bits_ignored_at_the_centre", signed_wire(0x7D, 0xFF), 0.0},
     }),
     case_name);
 
 // The code is written high byte first.
 INSTANTIATE_TEST_SUITE_P(
     ScsRadiansToRaw, DoubleToRaw, encoding<scs_radians_to_raw>({
-        {"zero_is_code_511", 0.0, wire(0x01, 0xFF)},
-        {"negative_zero", -0.0, wire(0x01, 0xFF)},
-        {"one_radian_is_code_706", 1.0, wire(0x02, 0xC2)},
-        {"minus_one_radian_is_code_315", -1.0, wire(0x01, 0x3B)},
-        {"last_code", kHalfSpan, wire(0x03, 0xFF)},
-        {"first_code_read_back", -2.6128806086985423, wire(0x00, 0x00)},
+        {"zero_is_code_511", 0.0, signed_wire(0x01, 0xFF)},
+        {"negative_zero", -0.0, signed_wire(0x01, 0xFF)},
+        {"one_radian_is_code_706", 1.0, signed_wire(0x02, 0xC2)},
+        {"minus_one_radian_is_code_315", -1.0, signed_wire(0x01, 0x3B)},
+        {"last_code", kHalfSpan, signed_wire(0x03, 0xFF)},
+        {"first_code_read_back", -2.6128806086985423, signed_wire(0x00, 0x00)},
         // truncated toward zero, not rounded
-        {"small_negative_truncates_down", -0.004, wire(0x01, 0xFE)},
-        {"small_positive_truncates_down", 0.004, wire(0x01, 0xFF)},
-        {"thousandth_below_zero", -0.001, wire(0x01, 0xFE)},
+        {"small_negative_truncates_down", -0.004, signed_wire(0x01, 0xFE)},
+        {"small_positive_truncates_down", 0.004, signed_wire(0x01, 0xFF)},
+        {"thousandth_below_zero", -0.001, signed_wire(0x01, 0xFE)},
         // Angles beyond the 300 degrees saturate at the nearest end code:
         // a wrapped code (-1 is FF FF) would put the servo at the other end.
-        {"one_code_below_the_range", -kHalfSpan, wire(0x00, 0x00)},
-        {"far_above", 100.0, wire(0x03, 0xFF)},
-        {"far_below", -200.0, wire(0x00, 0x00)},
-        {"infinity", kInf, wire(0x03, 0xFF)},
-        {"negative_infinity", -kInf, wire(0x00, 0x00)},
-        {"not_a_number", kNaN, wire(0x00, 0x00)},
+        {"one_code_below_the_range", -kHalfSpan, signed_wire(0x00, 0x00)},
+        {"far_above", 100.0, signed_wire(0x03, 0xFF)},
+        {"far_below", -200.0, signed_wire(0x00, 0x00)},
+        {"infinity", kInf, signed_wire(0x03, 0xFF)},
+        {"negative_infinity", -kInf, signed_wire(0x00, 0x00)},
+        {"not_a_number", kNaN, signed_wire(0x00, 0x00)},
     }),
     case_name);
 
 TEST(ScsRadians, ReadingAndWritingBackKeepsTheCodeOrLosesOneStep) {
     int lowered = 0;
     for (std::uint16_t code = 0; code < 1024; ++code) {
-        const std::uint16_t raw = swap_bytes(code);
-        const std::uint16_t back = swap_bytes(scs_radians_to_raw(scs_raw_to_radians(raw)));
+        const auto raw = static_cast<std::int16_t>(swap_bytes(code));
+        const std::uint16_t back =
+            swap_bytes(static_cast<std::uint16_t>(scs_radians_to_raw(scs_raw_to_radians(raw))));
         EXPECT_TRUE(back == code || back + 1 == code) << code << " -> " << back;
         lowered += back != code;
     }
     // the division after the product truncates these just below their code
     EXPECT_EQ(lowered, 21);
-    EXPECT_EQ(swap_bytes(scs_radians_to_raw(scs_raw_to_radians(swap_bytes(2)))), 1);
+    EXPECT_EQ(scs_radians_to_raw(scs_raw_to_radians(signed_wire(0x00, 0x02))),
+              signed_wire(0x00, 0x01));
 }
 
 // ---------------------------------------------------------------------------

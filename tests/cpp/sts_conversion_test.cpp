@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion_cases.hpp"
+#include "servo/conversion/shared.hpp"
 #include "servo/conversion/sts.hpp"
 
 namespace tarvik::servo::conversion {

@@ -90,6 +90,7 @@ TEST(Xl330RoundTrip, LosesAtMostOneCountOverATurn) {
         if (back != raw) lost.push_back(raw);
     }
     EXPECT_EQ(lost.size(), 558u);
+    ASSERT_GE(lost.size(), 6u);
     EXPECT_EQ(std::vector<std::int32_t>(lost.begin(), lost.begin() + 6),
               (std::vector<std::int32_t>{2, 5, 7, 8, 10, 11}));
     for (std::int32_t kept : {0, 1, 1024, 2048, 3072, 4096, -1, kI32Max, kI32Min})

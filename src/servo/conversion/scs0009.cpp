@@ -22,17 +22,18 @@ constexpr double kTenth = 0.1;
 constexpr std::int64_t kMaxPercent = 100;
 }  // namespace
 
-double scs_raw_to_radians(std::uint16_t raw) {
-    const std::int32_t code = swap_bytes(raw) & kMagnitude;
+double scs_raw_to_radians(std::int16_t raw) {
+    const std::int32_t code = swap_bytes(static_cast<std::uint16_t>(raw)) & kMagnitude;
     const double d = static_cast<double>(code - kCentreCode);
     return (d * kSpan) * kInv1024;
 }
 
-std::uint16_t scs_radians_to_raw(double radians) {
+std::int16_t scs_radians_to_raw(double radians) {
     double t = radians * kCodesPerSpan;
     t = t / kSpan;
     t = t + kCentre;
-    return swap_bytes(static_cast<std::uint16_t>(saturating_trunc(t, 0, kMaxCode)));
+    const auto code = static_cast<std::uint16_t>(saturating_trunc(t, 0, kMaxCode));
+    return static_cast<std::int16_t>(swap_bytes(code));
 }
 
 double scs_raw_to_speed(std::uint16_t raw) {

@@ -77,8 +77,4 @@ std::int32_t sign_magnitude_to_int(std::uint16_t raw, unsigned sign_bit) {
     return (raw >> sign_bit) & 1u ? -magnitude : magnitude;
 }
 
-bool raw_to_bool(std::uint8_t raw) { return raw != 0; }
-
-std::uint8_t bool_to_raw(bool value) { return value ? 1 : 0; }
-
 }  // namespace tarvik::servo::conversion

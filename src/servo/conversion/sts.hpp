@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "servo/conversion/range_error.hpp"
+#include "servo/conversion/refusal.hpp"
 
 namespace tarvik::servo::conversion {
 
@@ -17,7 +17,8 @@ double steps_to_radians(double steps);
 double radians_to_steps(double radians);
 
 // The same over a signed 16-bit register: truncated toward zero and
-// saturated to the i16 range; NaN gives 0. Never refuses a value.
+// saturated to the i16 range. Never refuses a value; a NaN gives 0 (writes
+// refuse it before converting).
 double raw_i16_to_radians(std::int16_t raw);
 std::int16_t radians_to_raw_i16(double radians);
 
@@ -33,8 +34,9 @@ Result<std::uint16_t> offset_to_raw(std::int32_t value);
 std::int32_t raw_to_offset(std::uint16_t raw);
 
 // Speeds in rad/s as a magnitude of 2*pi/4095 rad/s units with the sign in
-// bit 15. A magnitude beyond 32767 units (or NaN, or infinite) is refused
-// with the scaled magnitude as the reported value.
+// bit 15. A magnitude beyond 32767 units (infinite included) is refused with
+// the scaled magnitude as the reported value. A NaN is refused as the value
+// 0, though writes refuse it as not a number before converting.
 Result<std::uint16_t> goal_speed_to_raw(double radians_per_second);
 double raw_to_goal_speed(std::uint16_t raw);
 
@@ -46,9 +48,5 @@ std::int32_t sign_magnitude_at(std::uint16_t raw) {
     static_assert(SignBit < 16);
     return sign_magnitude_to_int(raw, SignBit);
 }
-
-// One-byte flags: any non-zero byte is true; true is written as 1.
-bool raw_to_bool(std::uint8_t raw);
-std::uint8_t bool_to_raw(bool value);
 
 }  // namespace tarvik::servo::conversion

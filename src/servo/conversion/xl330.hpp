@@ -1,6 +1,5 @@
 // XL-330 positions: signed 32-bit counts, 4096 per turn, count 2048 at 0 rad,
-// by the 4096-step rule of sts.hpp (steps_to_radians, radians_to_steps). The torque-enable flag
-// uses the one-byte flag conversion of sts.hpp (raw_to_bool, bool_to_raw).
+// by the 4096-step rule of sts.hpp (steps_to_radians, radians_to_steps).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,8 @@ namespace tarvik::servo::conversion {
 double raw_i32_to_radians(std::int32_t raw);
 
 // ((v + pi) * 4096) / 2pi, truncated toward zero and saturated to the i32
-// range; NaN gives 0. Never refuses a value.
+// range. Never refuses a value; a NaN gives 0 (writes refuse it before
+// converting).
 std::int32_t radians_to_raw_i32(double radians);
 
 }  // namespace tarvik::servo::conversion

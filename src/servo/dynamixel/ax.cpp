@@ -1,5 +1,5 @@
 // AX servos: Dynamixel 1.0, positions and angle limits in radians.
-#include "servo/conversion/conversion.hpp"
+#include "servo/conversion/ax.hpp"
 #include "servo/models.hpp"
 
 namespace tarvik::servo::dynamixel::ax {

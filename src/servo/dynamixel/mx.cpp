@@ -1,7 +1,7 @@
 // MX servos: Dynamixel 1.0. Positions and angle limits are signed 16-bit
 // steps of 2*pi/4096 rad (step 2048 at 0 rad), exchanged in radians with the
 // same rule as the STS family; every other register is a plain integer.
-#include "servo/conversion/sts.hpp"
+#include "servo/conversion/shared.hpp"
 #include "servo/models.hpp"
 
 namespace tarvik::servo::dynamixel::mx {
@@ -10,17 +10,14 @@ namespace {
 using enum Access;
 using enum Scalar;
 
-constexpr Conversion kRadians =
-    make_conversion<&conversion::radians_to_raw_i16, &conversion::raw_i16_to_radians>();
-
 constexpr Register kRegisters[] = {
     {"model_number", 0, R, U16},
     {"firmware_version", 2, R, U8},
     {"id", 3, RW, U8},
     {"baudrate", 4, RW, U8},
     {"return_delay_time", 5, RW, U8},
-    {"cw_angle_limit", 6, RW, I16, &kRadians},
-    {"ccw_angle_limit", 8, RW, I16, &kRadians},
+    {"cw_angle_limit", 6, RW, I16, &conversion::kRadiansI16},
+    {"ccw_angle_limit", 8, RW, I16, &conversion::kRadiansI16},
     {"temperature_limit", 11, RW, U8},
     {"min_voltage_limit", 12, RW, U8},
     {"max_voltage_limit", 13, RW, U8},
@@ -35,10 +32,10 @@ constexpr Register kRegisters[] = {
     {"d_gain", 26, RW, U8},
     {"i_gain", 27, RW, U8},
     {"p_gain", 28, RW, U8},
-    {"goal_position", 30, RW, I16, &kRadians},
+    {"goal_position", 30, RW, I16, &conversion::kRadiansI16},
     {"moving_speed", 32, RW, U16},
     {"torque_limit", 34, RW, U16},
-    {"present_position", 36, R, I16, &kRadians},
+    {"present_position", 36, R, I16, &conversion::kRadiansI16},
     {"present_speed", 38, R, U16},
     {"present_load", 40, R, U16},
     {"present_voltage", 42, R, U8},

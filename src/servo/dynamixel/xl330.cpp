@@ -1,6 +1,6 @@
 // XL-330 servos: Dynamixel 2.0; the four position registers in radians over
 // signed 32-bit counts, torque enable as a boolean.
-#include "servo/conversion/sts.hpp"
+#include "servo/conversion/shared.hpp"
 #include "servo/conversion/xl330.hpp"
 #include "servo/models.hpp"
 
@@ -12,7 +12,6 @@ using enum Scalar;
 
 constexpr Conversion kRadians =
     make_conversion<&conversion::radians_to_raw_i32, &conversion::raw_i32_to_radians>();
-constexpr Conversion kFlag = make_conversion<&conversion::bool_to_raw, &conversion::raw_to_bool>();
 
 constexpr Register kRegisters[] = {
     {"model_number", 0, R, U16},
@@ -41,7 +40,7 @@ constexpr Register kRegisters[] = {
     {"startup_configuration", 60, RW, U8},
     {"pwm_slope", 62, RW, U8},
     {"shutdown", 63, RW, U8},
-    {"torque_enable", 64, RW, U8, &kFlag},
+    {"torque_enable", 64, RW, U8, &conversion::kFlag},
     {"led", 65, RW, U8},
     {"status_return_level", 68, RW, U8},
     {"registered_instruction", 69, RW, U8},

@@ -3,7 +3,7 @@
 // swap the bytes), while the plain registers and the raw twins travel low
 // byte first like every other register.
 #include "servo/conversion/scs0009.hpp"
-#include "servo/conversion/sts.hpp"
+#include "servo/conversion/shared.hpp"
 #include "servo/models.hpp"
 
 namespace tarvik::servo::feetech::scs0009 {
@@ -26,8 +26,6 @@ constexpr Conversion kTorquePercent = make_conversion<&conversion::scs_torque_pe
 // Plain 16-bit numbers stored high byte first.
 constexpr Conversion kBigEndian =
     make_conversion<&conversion::swap_bytes, &conversion::swap_bytes>();
-// One-byte flags as booleans.
-constexpr Conversion kFlag = make_conversion<&conversion::bool_to_raw, &conversion::raw_to_bool>();
 
 constexpr Register kRegisters[] = {
     {"model", 3, R, U16},
@@ -59,14 +57,14 @@ constexpr Register kRegisters[] = {
     {"goal_position", 42, RW, I16, &kRadians},
     {"goal_time", 44, RW, U16, &kBigEndian},
     {"goal_speed", 46, RW, U16, &kSpeed},
-    {"lock", 48, RW, U8, &kFlag},
+    {"lock", 48, RW, U8, &conversion::kFlag},
     {"present_position", 56, R, I16, &kRadians},
     {"present_speed", 58, R, U16, &kSpeed},
     {"present_load", 60, R, U16, &kLoad},
     {"present_voltage", 62, R, U8},
     {"present_temperature", 63, R, U8},
     {"status", 65, R, U8},
-    {"moving", 66, R, U8, &kFlag},
+    {"moving", 66, R, U8, &conversion::kFlag},
 };
 static_assert(std::size(kRegisters) == 36);
 

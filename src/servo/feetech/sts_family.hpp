@@ -2,7 +2,7 @@
 // models built on it add their own rows after these, or use them as they are.
 #pragma once
 
-#include "servo/conversion/sts.hpp"
+#include "servo/conversion/shared.hpp"
 #include "servo/models.hpp"
 
 namespace tarvik::servo::feetech {
@@ -10,18 +10,12 @@ namespace tarvik::servo::feetech {
 using enum Access;
 using enum Scalar;
 
-// Positions in radians over signed 16-bit steps.
-inline constexpr Conversion kStsRadians =
-    make_conversion<&conversion::radians_to_raw_i16, &conversion::raw_i16_to_radians>();
 // Offset and angle limits: the sign-at-bit-11 code.
 inline constexpr Conversion kStsSignedCode =
     make_conversion<&conversion::offset_to_raw, &conversion::raw_to_offset>();
 // Goal speed in rad/s, sign in bit 15.
 inline constexpr Conversion kStsGoalSpeed =
     make_conversion<&conversion::goal_speed_to_raw, &conversion::raw_to_goal_speed>();
-// One-byte flags as booleans.
-inline constexpr Conversion kStsFlag =
-    make_conversion<&conversion::bool_to_raw, &conversion::raw_to_bool>();
 // Read-only decodings: the 12-bit position count and the sign-and-magnitude
 // speed (sign in bit 15) and load (sign in bit 10).
 inline constexpr Conversion kStsStepCount =
@@ -62,20 +56,20 @@ inline constexpr Register kStsFamilyRegisters[] = {
     {"speed_closed_loop_p_coefficient", 37, RW, U8},
     {"over_current_protection_time", 38, RW, U8},
     {"velocity_closed_loop_i_coefficient", 39, RW, U8},
-    {"torque_enable", 40, RW, U8, &kStsFlag},
+    {"torque_enable", 40, RW, U8, &conversion::kFlag},
     {"acceleration", 41, RW, U8},
-    {"goal_position", 42, RW, I16, &kStsRadians},
+    {"goal_position", 42, RW, I16, &conversion::kRadiansI16},
     {"goal_time", 44, RW, U16},
     {"goal_speed", 46, RW, U16, &kStsGoalSpeed},
     {"torque_limit", 48, RW, U16},
-    {"lock", 55, RW, U8, &kStsFlag},
+    {"lock", 55, RW, U8, &conversion::kFlag},
     {"present_position", 56, R, U16, &kStsStepCount},
     {"present_speed", 58, R, U16, &kStsSignBit15},
     {"present_load", 60, R, U16, &kStsSignBit10},
     {"present_voltage", 62, R, U8},
     {"present_temperature", 63, R, U8},
     {"status", 65, R, U8},
-    {"moving", 66, R, U8, &kStsFlag},
+    {"moving", 66, R, U8, &conversion::kFlag},
     {"present_current", 69, R, U16},
     {"maximum_acceleration", 85, RW, U16},
 };

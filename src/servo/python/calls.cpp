@@ -146,7 +146,7 @@ Status decode_answer(const MethodEntry& m, ByteSpan params, Num* out) {
 Status encode_value(const MethodEntry& m, const Num* user, std::uint8_t* out) {
     const RawType& raw = *m.reg->type.raw;
     if (m.reg->conversion != nullptr && !m.raw_twin) {
-        auto converted = m.reg->conversion->to_raw(user[0]);
+        auto converted = m.reg->to_raw(user[0]);
         if (!converted.ok()) return std::move(converted).error();
         encode(raw, &converted.value(), out);
     } else {

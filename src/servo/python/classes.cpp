@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "servo/conversion/conversion.hpp"
+#include "servo/conversion/timeout.hpp"
 #include "servo/models.hpp"
 #include "servo/python/calls.hpp"
 

@@ -4,20 +4,25 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
 
 #include "core/error.hpp"
+#include "servo/conversion/refusal.hpp"
 #include "servo/table/value_type.hpp"
 
 namespace tarvik::servo {
 
 // A unit conversion between a register's raw scalar and the value a user
-// sees (radians, booleans, ...). `to_raw` may refuse a value it cannot hold.
+// sees (radians, booleans, ...). `to_raw` may refuse a value it cannot hold;
+// a write reaches it through its register (Register::to_raw), which refuses a
+// NaN first.
 struct Conversion {
     Scalar user;
+    Scalar raw;  // the type of the codes it makes and takes: its register's
     Result<Num> (*to_raw)(Num user);
     Num (*from_raw)(Num raw);
 };
@@ -61,22 +66,29 @@ constexpr Scalar scalar_of() {
     if constexpr (std::is_same_v<T, bool>) return Scalar::Bool;
     else if constexpr (std::is_same_v<T, float>) return Scalar::F32;
     else if constexpr (std::is_same_v<T, double>) return Scalar::F64;
+    else if constexpr (std::is_same_v<T, std::uint8_t>) return Scalar::U8;
     else if constexpr (std::is_same_v<T, std::uint16_t>) return Scalar::U16;
+    else if constexpr (std::is_same_v<T, std::int16_t>) return Scalar::I16;
+    else if constexpr (std::is_same_v<T, std::uint32_t>) return Scalar::U32;
     else if constexpr (std::is_same_v<T, std::int32_t>) return Scalar::I32;
-    else static_assert(sizeof(T) == 0, "unsupported user type of a conversion");
+    else static_assert(sizeof(T) == 0, "unsupported type of a conversion");
 }
 }  // namespace detail
 
 // A Conversion from two typed functions: `to_raw` (user value to raw
-// integer, or Result of it when it can refuse) and `from_raw`.
+// integer, or Result of it when it can refuse) and `from_raw`, which takes
+// the code type that `to_raw` makes.
 template <auto ToRaw, auto FromRaw>
 constexpr Conversion make_conversion() {
     using To = detail::signature<decltype(ToRaw)>;
     using From = detail::signature<decltype(FromRaw)>;
     using User = typename To::arg;
     using Raw = typename From::arg;
+    static_assert(std::is_same_v<typename detail::unwrap_result<typename To::result>::type, Raw>,
+                  "to_raw makes codes of another type than from_raw takes");
     return Conversion{
         detail::scalar_of<User>(),
+        detail::scalar_of<Raw>(),
         [](Num user) -> Result<Num> {
             auto raw = ToRaw(detail::from_num<User>(user));
             if constexpr (std::is_same_v<decltype(raw), typename detail::unwrap_result<decltype(raw)>::type>) {
@@ -99,6 +111,7 @@ constexpr Conversion make_read_conversion() {
     using Raw = typename From::arg;
     return Conversion{
         detail::scalar_of<User>(),
+        detail::scalar_of<Raw>(),
         nullptr,
         [](Num raw) { return detail::to_num(FromRaw(detail::from_num<Raw>(raw))); },
     };
@@ -124,6 +137,15 @@ struct Register {
     constexpr std::size_t method_count() const {
         return (std::size_t{readable()} * 2 + std::size_t{writable()} * 2) *
                (conversion != nullptr ? 2 : 1);
+    }
+
+    // The code of a user value written through the conversion, the one way
+    // a converted write makes its code. A NaN is refused here, whatever the
+    // conversion, with the register's name: no code is made of it.
+    Result<Num> to_raw(Num user) const {
+        const bool is_float = conversion->user == Scalar::F64 || conversion->user == Scalar::F32;
+        if (is_float && std::isnan(user.f)) return servo::conversion::NotANumberError{name};
+        return conversion->to_raw(user);
     }
 };
 

@@ -76,6 +76,12 @@ static_assert(std::size(kScalars) == std::size(kScalarRaws) &&
               std::size(kScalars) == std::size(kScalarShapes));
 }  // namespace detail
 
+namespace table_check {
+// Called where a composite's raw layout and user's form differ in their
+// number of fields: never defined, so the compiler reports the call.
+void composite_raw_and_shape_differ_in_fields();
+}  // namespace table_check
+
 // A register's value type: its raw layout and its user's form, both made of
 // the same fields.
 struct ValueType {
@@ -89,10 +95,9 @@ struct ValueType {
 
     // A composite: `raw` gives the wire fields, `shape` their user's form.
     consteval ValueType(const RawType& r, const Shape& s) : raw(&r), shape(&s) {
-        if (s.field_count() != r.fields.size()) throw "shape and raw fields differ";
+        if (s.field_count() != r.fields.size())
+            table_check::composite_raw_and_shape_differ_in_fields();
     }
-
-    constexpr bool is_scalar() const { return shape->kind == Shape::Kind::Leaf; }
 };
 
 // A scalar's type as an object, for templates that take a value type.

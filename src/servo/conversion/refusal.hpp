@@ -1,5 +1,6 @@
-// The refusal of a unit conversion: a value the register cannot hold. The
-// bus core carries it through Results without knowing it.
+// The refusals of a unit conversion: a value the register cannot hold, and a
+// float that is not a number. The bus core carries them through Results
+// without knowing them.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +25,17 @@ struct ConversionRangeError {
 
 // "<what> value <value> out of range [<min>, <max>]"
 std::string text_of(const ConversionRangeError& e);
+
+// A NaN given for a register whose value becomes a device code: no code is
+// made of it. `what` is the register's name.
+struct NotANumberError {
+    const char* what;
+    friend bool operator==(const NotANumberError& a, const NotANumberError& b) {
+        return std::string_view(a.what) == std::string_view(b.what);
+    }
+};
+
+// "<what> value nan is not a number"
+std::string text_of(const NotANumberError& e);
 
 }  // namespace tarvik::servo::conversion

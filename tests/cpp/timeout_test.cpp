@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "servo/conversion/conversion.hpp"
+#include "servo/conversion/timeout.hpp"
 
 namespace tarvik::servo::conversion {
 namespace {

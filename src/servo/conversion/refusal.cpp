@@ -1,4 +1,4 @@
-#include "servo/conversion/range_error.hpp"
+#include "servo/conversion/refusal.hpp"
 
 namespace tarvik::servo::conversion {
 
@@ -7,6 +7,11 @@ std::string text_of(const ConversionRangeError& e) {
            std::to_string(e.min) + ", " + std::to_string(e.max) + "]";
 }
 
+std::string text_of(const NotANumberError& e) {
+    return std::string(e.what) + " value nan is not a number";
+}
+
 static_assert(CarriedError<ConversionRangeError>);
+static_assert(CarriedError<NotANumberError>);
 
 }  // namespace tarvik::servo::conversion
