@@ -14,13 +14,12 @@
 #include <ctime>
 #include <limits>
 
+#include "serial/clock.hpp"
+
 namespace tarvik::serial {
 namespace {
 
 SerialError last_os_error() { return SerialError::os(errno); }
-
-constexpr long kNanosPerSecond = 1'000'000'000;
-constexpr time_t kMaxSeconds = std::numeric_limits<time_t>::max();
 
 timespec to_timespec(Duration d) {
     timespec ts{};
@@ -35,47 +34,6 @@ timespec monotonic_now() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return now;
-}
-
-// `from` + `span`, saturating at the largest representable time.
-timespec later(timespec from, timespec span) {
-    if (span.tv_sec > kMaxSeconds - from.tv_sec - 1) return {kMaxSeconds, kNanosPerSecond - 1};
-    timespec at{from.tv_sec + span.tv_sec, from.tv_nsec + span.tv_nsec};
-    if (at.tv_nsec >= kNanosPerSecond) {
-        ++at.tv_sec;
-        at.tv_nsec -= kNanosPerSecond;
-    }
-    return at;
-}
-
-// What is left from now until `deadline`; zero once it has passed.
-timespec left_until(timespec deadline) {
-    const timespec now = monotonic_now();
-    if (now.tv_sec > deadline.tv_sec ||
-        (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec)) {
-        return {0, 0};
-    }
-    timespec left{deadline.tv_sec - now.tv_sec, deadline.tv_nsec - now.tv_nsec};
-    if (left.tv_nsec < 0) {
-        --left.tv_sec;
-        left.tv_nsec += kNanosPerSecond;
-    }
-    return left;
-}
-
-bool is_zero(timespec t) { return t.tv_sec == 0 && t.tv_nsec == 0; }
-
-// How long the line takes to carry `bytes` at `baudrate`, ten bits a byte
-// (start bit, eight data bits, stop bit). A rate of 0 carries nothing and
-// is given no time.
-timespec line_time(std::size_t bytes, std::uint32_t baudrate) {
-    if (baudrate == 0) return {0, 0};
-    constexpr std::uint64_t kBitsPerByte = 10;
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes) * kBitsPerByte;
-    const std::uint64_t seconds = bits / baudrate;
-    const std::uint64_t rest = bits % baudrate;  // below 2^32
-    const auto nanos = static_cast<long>(rest * kNanosPerSecond / baudrate);
-    return to_timespec({seconds, static_cast<std::uint32_t>(nanos)});
 }
 
 // Waits for the port to become ready, up to a deadline that survives any
@@ -113,7 +71,7 @@ private:
     // Past the deadline nothing is polled, so a port that claims readiness
     // it does not honour cannot spin.
     Status wait_for_deadline(short events) {
-        const timespec left = left_until(deadline_);
+        const timespec left = left_until(deadline_, monotonic_now());
         if (is_zero(left)) return SerialError::timed_out();
         return poll(events, left);
     }
@@ -129,7 +87,7 @@ private:
             if (r == 0) return SerialError::timed_out();
             if (errno != EINTR) return last_os_error();
             if (interrupted()) return SerialError::interrupted();
-            left = left_until(deadline_);
+            left = left_until(deadline_, monotonic_now());
             if (is_zero(left)) return SerialError::timed_out();
         }
     }
