@@ -115,7 +115,24 @@ TEST_F(PseudoTerminal, OpensInRawMode) {
 
 class BaudRate : public PseudoTerminal, public ::testing::WithParamInterface<std::uint32_t> {};
 
+// Leaves the port as another program may have: output at 38400 baud, input
+// at 9600.
+void leave_speeds_of_its_own(const std::string& path) {
+    const int other = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    termios2 t{};
+    bool set = ::ioctl(other, TCGETS2, &t) == 0;
+    t.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
+    t.c_cflag |= B38400 | (B9600 << IBSHIFT);
+    set = set && ::ioctl(other, TCSETS2, &t) == 0 && ::ioctl(other, TCGETS2, &t) == 0;
+    ::close(other);
+    ASSERT_TRUE(set);
+    ASSERT_EQ(t.c_ispeed, 9600u);
+    ASSERT_EQ(t.c_ospeed, 38400u);
+}
+
 TEST_P(BaudRate, IsSetAsAnArbitraryRateBothWays) {
+    ASSERT_NO_FATAL_FAILURE(leave_speeds_of_its_own(path_));
     auto link = open(GetParam());
     ASSERT_TRUE(link.ok()) << link.error().text();
     termios2 t{};
