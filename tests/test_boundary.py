@@ -4,10 +4,12 @@ binding and conversion, error mapping, internal failures, the fixed methods,
 and how a call copes with a misbehaving line."""
 
 import errno
+import fcntl
 import gc
 import inspect
 import logging
 import math
+import os
 import threading
 import time
 
@@ -197,13 +199,30 @@ def test_second_controller_on_the_same_port(v2bus, second):
     first = XL(v2bus.path, 1_000_000, TIMEOUT)
     with pytest.raises(IOError) as excinfo:
         getattr(tarvik, second)(v2bus.path, 1_000_000, TIMEOUT)
-    assert excinfo.value.args[0] in ("Unable to acquire exclusive lock on serial port",
-                                     "Device or resource busy")
+    # Privileged processes get past the terminal's exclusive mode, never past
+    # the lock, which is no error of the system's: it has no errno.
+    lock_held = excinfo.value.args == ("Unable to acquire exclusive lock on serial port",)
+    assert lock_held or excinfo.value.args == ("Device or resource busy",)
+    assert excinfo.value.errno == (None if lock_held else errno.EBUSY)
     assert first.ping(1) is True  # the holder is unaffected
     del first
     gc.collect()
     again = getattr(tarvik, second)(v2bus.path, 1_000_000, TIMEOUT)
     assert type(again).__name__ == second
+
+
+def test_a_lock_held_elsewhere_refuses_the_open(v2bus):
+    other = os.open(v2bus.path, os.O_RDWR | os.O_NOCTTY)
+    try:
+        fcntl.flock(other, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        with pytest.raises(OSError) as excinfo:
+            XL(v2bus.path, 1_000_000, TIMEOUT)
+    finally:
+        os.close(other)
+    assert type(excinfo.value) is OSError
+    assert excinfo.value.args == ("Unable to acquire exclusive lock on serial port",)
+    assert excinfo.value.errno is None
+    assert XL(v2bus.path, 1_000_000, TIMEOUT).ping(1) is True
 
 
 def test_controllers_on_different_ports_are_independent(simbus):
@@ -651,6 +670,20 @@ def test_stale_input_is_drained_before_the_request(xl320, v2bus):
     time.sleep(0.2)
     assert xl320.read_led(1) == [7]
     assert v2bus.requests(wait_for=1) == [v2_frame(1, READ, addr_len(25, 1))]
+
+
+# The drain reads what is waiting, then pauses once for what may still be on
+# its way (5 ms) and finds nothing more: a ping after stale input takes some
+# 6 ms. The quickest of a few tries stands for the exchange, not the load.
+def test_stale_input_costs_one_drain_pause(xl320, v2bus):
+    took = []
+    for _ in range(5):
+        v2bus.inject(b"\x00\x01\x02")
+        time.sleep(0.05)
+        start = time.monotonic()
+        assert xl320.ping(1) is True
+        took.append(time.monotonic() - start)
+    assert min(took) < 0.03
 
 
 def test_late_answer_does_not_confuse_the_next_call(xl320, v2bus):

@@ -1,5 +1,5 @@
-"""The serial port under signals, on lines that stall or drain slowly, and
-after a fork.
+"""The serial port under signals, on lines that stall, drain slowly or are
+kept full by requests back to back, and after a fork.
 
 A call that hangs holds the interpreter lock, so nothing in the calling
 process can end it: the cases that would hang on a fault run in a child
@@ -20,7 +20,7 @@ import time
 import pytest
 import tarvik
 from conftest import TIMEOUT
-from simbus import BROADCAST, SYNC_WRITE, v2_frame
+from simbus import BROADCAST, SYNC_WRITE, WRITE, v2_frame, v2_status
 from support import run_script
 
 TIOCGEXCL = 0x80045440  # _IOR('T', 0x40, int): is the terminal in exclusive mode
@@ -73,36 +73,41 @@ def test_a_silent_device_fails_within_the_timeout(signals):
 
 
 # A device on the master side of a pseudo-terminal that reads `want` bytes at
-# `rate` bytes a second, never faster, then prints their count and digest.
+# `rate` bytes a second from the first byte on, never faster, then writes
+# `answer` and prints the count and digest of what it read.
 PACED_DEVICE = """
-    import hashlib, os, sys, time
+    import hashlib, os, select, sys, time
 
-    fd, rate, want = int(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3])
-    digest, got, start = hashlib.sha256(), 0, time.monotonic()
+    fd, rate, want, answer = int(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+    digest, got = hashlib.sha256(), 0
+    select.select([fd], [], [])
+    start = time.monotonic()
     while got < want:
         allowed = rate * (time.monotonic() - start) - got
         if allowed < 1:
             time.sleep(0.001)
             continue
-        chunk = os.read(fd, int(min(allowed, 4096)))
+        chunk = os.read(fd, int(min(allowed, want - got, 4096)))
         digest.update(chunk)
         got += len(chunk)
+    os.write(fd, bytes.fromhex(answer))
     print(got, digest.hexdigest())
 """
 
 
 @contextlib.contextmanager
-def paced_device(rate, want):
+def paced_device(rate, want, answer=b""):
     """A pseudo-terminal whose device side, in another process, reads `want`
-    bytes at `rate` bytes a second (0: never reads). Gives the port's path
-    and a function that waits for the device and gives its count and digest."""
+    bytes at `rate` bytes a second (0: never reads), then sends `answer`.
+    Gives the port's path and a function that waits for the device and gives
+    its count and digest."""
     master, slave = os.openpty()
     device = None
     try:
         if rate:
             device = subprocess.Popen(
                 [sys.executable, "-c", textwrap.dedent(PACED_DEVICE), str(master), str(rate),
-                 str(want)], pass_fds=[master], stdout=subprocess.PIPE, text=True)
+                 str(want), answer.hex()], pass_fds=[master], stdout=subprocess.PIPE, text=True)
         yield os.ttyname(slave), lambda: device.communicate(timeout=10)[0].split()
     finally:
         if device:
@@ -110,6 +115,16 @@ def paced_device(rate, want):
             device.wait()
         os.close(master)
         os.close(slave)
+
+
+def broadcast_frame(kind, size):
+    """The frame of a broadcast write ("write") or a group write to servo 1
+    ("sync_write") of `size` data bytes at address 0, as the child scripts
+    below send them."""
+    payload = bytes(range(256)) * (size // 256) + bytes(size % 256)
+    if kind == "write":
+        return v2_frame(BROADCAST, WRITE, struct.pack("<H", 0) + payload)
+    return v2_frame(BROADCAST, SYNC_WRITE, struct.pack("<HHB", 0, size, 1) + payload)
 
 
 # One group write of `size` bytes at `baud` on the pseudo-terminal `path`,
@@ -141,24 +156,27 @@ ONE_WRITE = """
 # byte), plus the port timeout. A pseudo-terminal, like a real adapter,
 # reports room again only once much of its queue has gone, at a device's
 # 100 kB/s far later than the timeout: a device that keeps up with the line
-# gets every byte all the same. When nobody reads, the write fails once that
-# time has passed, signals or not.
+# gets every byte all the same. When nobody reads, or the device reads well
+# below the line's rate, the write fails once that time has passed, signals
+# or not.
 @pytest.mark.parametrize("baud, size, rate, signals", [
     (833_333, 40_000, 100_000, False),
     (4_000_000, 65_000, 800_000, False),
+    (4_000_000, 65_000, 100_000, False),
     (1_000_000, 40_000, 0, False),
     (1_000_000, 40_000, 0, True),
     (20_000_000, 65_000, 0, True),
-], ids=["keeping_up_with_a_slow_line", "keeping_up_with_a_fast_line", "nobody_reads",
-        "nobody_reads_under_signals", "nobody_reads_a_fast_line_under_signals"])
+], ids=["keeping_up_with_a_slow_line", "keeping_up_with_a_fast_line",
+        "reading_well_below_a_fast_line", "nobody_reads", "nobody_reads_under_signals",
+        "nobody_reads_a_fast_line_under_signals"])
 def test_a_write_takes_the_time_its_line_needs(baud, size, rate, signals):
-    payload = bytes(range(256)) * (size // 256) + bytes(size % 256)
-    frame = v2_frame(BROADCAST, SYNC_WRITE, struct.pack("<HHB", 0, size, 1) + payload)
+    frame = broadcast_frame("sync_write", size)
+    keeps_up = rate * 10 >= baud
     with paced_device(rate, len(frame)) as (path, received):
         outcome = run_script(ONE_WRITE, path, baud, size, int(signals))
-        if rate:
+        if keeps_up:
             got = received()
-    if rate:
+    if keeps_up:
         assert outcome["error"] is None
         assert got == [str(len(frame)), hashlib.sha256(frame).hexdigest()]
     else:
@@ -182,6 +200,119 @@ def test_a_slowly_draining_line_takes_large_writes():
     # Far more than the line buffers: the writes had to wait for the reader.
     assert elapsed > 0.1
     assert got == [str(len(frames)), hashlib.sha256(frames).hexdigest()]
+
+
+# `count` requests that read no answer, back to back, on an XL-430 at `baud`
+# with port timeout `timeout`: broadcast writes or group writes of `size`
+# data bytes. Each returns once the kernel has its bytes, so the output
+# queue fills and stays full. Prints the error of the call that failed (or
+# None), how many calls went before it, and the time from the first call's
+# start to the failing call's end.
+BACK_TO_BACK = """
+    import json, sys, time
+    import tarvik
+
+    path, baud, timeout, kind, size, count = (
+        sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), sys.argv[4], int(sys.argv[5]),
+        int(sys.argv[6]))
+    ctrl = tarvik.Xl430PyController(path, baud, timeout)
+    payload = bytes(range(256)) * (size // 256) + bytes(size % 256)
+    data = list(payload)
+    request = {"write": lambda: ctrl.write_raw_data(254, 0, data),
+               "sync_write": lambda: ctrl.sync_write_raw_data([1], 0, [payload])}[kind]
+    outcome = {"error": None, "calls": count}
+    first = time.monotonic()
+    for call in range(count):
+        try:
+            request()
+        except RuntimeError as e:
+            outcome = {"error": str(e), "calls": call, "seconds": time.monotonic() - first}
+            break
+    print(json.dumps(outcome))
+"""
+
+
+# A device that takes bytes at the line's rate (`rate` 1) or faster gets
+# every frame whole, however long the queue ahead of each request: a request
+# may wait for the line to carry that queue and itself, plus the timeout. A
+# device that takes nothing fails the request that finds the queue full once
+# that time has passed; one that takes bytes well below the line's rate
+# fails a request too, as a stalled line.
+@pytest.mark.parametrize("baud, timeout, kind, size, count, rate", [
+    (1_000_000, 0.005, "write", 4, 4000, 1.2),
+    (1_000_000, 0.005, "sync_write", 250, 150, 1.2),
+    (500_000, 0.05, "sync_write", 250, 150, 1),
+    (2_000_000, 0.005, "sync_write", 250, 1000, 0),
+    (2_000_000, 0.005, "sync_write", 250, 150, 0.25),
+], ids=["broadcast_writes_to_a_faster_reader", "group_writes_to_a_faster_reader",
+        "group_writes_to_a_reader_at_the_line_rate", "group_writes_to_a_stopped_reader",
+        "group_writes_to_a_slow_reader"])
+def test_back_to_back_requests_keep_the_line_full(baud, timeout, kind, size, count, rate):
+    frame = broadcast_frame(kind, size)
+    with paced_device(rate * baud / 10, count * len(frame)) as (path, received):
+        outcome = run_script(BACK_TO_BACK, path, baud, timeout, kind, size, count)
+        if rate >= 1:
+            got = received()
+    if rate >= 1:
+        assert outcome["error"] is None, outcome
+        assert got == [str(count * len(frame)), hashlib.sha256(frame * count).hexdigest()]
+        return
+    assert outcome["error"] == "Timeout error"
+    assert outcome["calls"] < count
+    if rate == 0:
+        # Nothing left the queue: the request failed once the line had had
+        # the time to carry every frame written, its own too, plus the timeout.
+        bound = (outcome["calls"] + 1) * len(frame) * 10 / baud + timeout
+        assert bound - 0.005 <= outcome["seconds"] < bound + 0.5
+
+
+# A device that takes the request at `rate` times the line's rate (0: it
+# never reads) and answers once it has all of it, after a group write of
+# `ahead` data bytes. The wait for the answer starts once what is queued
+# ahead of it has left: it allows the line time of the request and of the
+# group write, beyond the port timeout.
+ANSWER_AFTER_A_LONG_REQUEST = """
+    import json, sys, time
+    import tarvik
+
+    path, baud, timeout, ahead, size = (
+        sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
+    ctrl = tarvik.Xl430PyController(path, baud, timeout)
+    if ahead:
+        ctrl.sync_write_raw_data([1], 0, [bytes(range(256)) * (ahead // 256) + bytes(ahead % 256)])
+    start = time.monotonic()
+    try:
+        ctrl.write_raw_data(1, 0, [7] * size)
+        error = None
+    except RuntimeError as e:
+        error = str(e)
+    print(json.dumps({"error": error, "seconds": time.monotonic() - start}))
+"""
+
+
+@pytest.mark.parametrize("baud, timeout, ahead, size, rate", [
+    (1_000_000, 0.1, 0, 15_000, 1),
+    (1_000_000, 0.05, 0, 10_000, 1),
+    (115_200, 0.1, 0, 3_000, 1),
+    (1_000_000, 0.05, 8_000, 2_000, 1),
+    (115_200, 0.05, 0, 3_000, 0),
+], ids=["longer_than_the_kernel_queue", "within_the_kernel_queue", "on_a_slow_line",
+        "behind_a_group_write", "to_a_silent_device"])
+def test_the_wait_for_an_answer_starts_once_the_request_has_left(baud, timeout, ahead, size,
+                                                                  rate):
+    group = broadcast_frame("sync_write", ahead) if ahead else b""
+    request = v2_frame(1, WRITE, struct.pack("<H", 0) + bytes([7] * size))
+    with paced_device(rate * baud / 10, len(group + request), v2_status(1)) as (path, received):
+        outcome = run_script(ANSWER_AFTER_A_LONG_REQUEST, path, baud, timeout, ahead, size)
+        if rate:
+            got = received()
+    if rate:
+        assert outcome["error"] is None, outcome
+        assert got == [str(len(group + request)), hashlib.sha256(group + request).hexdigest()]
+    else:
+        assert outcome["error"] == "Operation timed out"
+        bound = len(group + request) * 10 / baud + timeout
+        assert bound - 0.005 <= outcome["seconds"] < bound + 0.5
 
 
 def open_descriptors():

@@ -18,11 +18,12 @@ public:
     // Bytes received and not read yet.
     virtual Result<std::uint32_t> bytes_waiting() = 0;
     // Fill the whole buffer; each wait for input ends one timeout after the
-    // last byte arrived, signals or not.
+    // last byte arrived, the first one no sooner than one timeout after what
+    // was written before has left, signals or not.
     virtual Status read_exactly(std::span<std::uint8_t> buffer) = 0;
     // Write every byte; waits for room only on a full line, and fails once the
-    // line has had the time to carry the bytes at its baud rate, plus one
-    // timeout, signals or not.
+    // line has had the time to carry, at its baud rate, what is queued ahead
+    // of the bytes and the bytes, plus one timeout, signals or not.
     virtual Status write_all_bytes(ByteSpan bytes) = 0;
     // Sleep for `length` (between two drain passes of the exchange), signals
     // or not.

@@ -9,18 +9,19 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <ctime>
 #include <limits>
+#include <optional>
+
+#include "serial/clock.hpp"
 
 namespace tarvik::serial {
 namespace {
 
 SerialError last_os_error() { return SerialError::os(errno); }
-
-constexpr long kNanosPerSecond = 1'000'000'000;
-constexpr time_t kMaxSeconds = std::numeric_limits<time_t>::max();
 
 timespec to_timespec(Duration d) {
     timespec ts{};
@@ -37,83 +38,44 @@ timespec monotonic_now() {
     return now;
 }
 
-// `from` + `span`, saturating at the largest representable time.
-timespec later(timespec from, timespec span) {
-    if (span.tv_sec > kMaxSeconds - from.tv_sec - 1) return {kMaxSeconds, kNanosPerSecond - 1};
-    timespec at{from.tv_sec + span.tv_sec, from.tv_nsec + span.tv_nsec};
-    if (at.tv_nsec >= kNanosPerSecond) {
-        ++at.tv_sec;
-        at.tv_nsec -= kNanosPerSecond;
-    }
-    return at;
-}
-
-// What is left from now until `deadline`; zero once it has passed.
-timespec left_until(timespec deadline) {
-    const timespec now = monotonic_now();
-    if (now.tv_sec > deadline.tv_sec ||
-        (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec)) {
-        return {0, 0};
-    }
-    timespec left{deadline.tv_sec - now.tv_sec, deadline.tv_nsec - now.tv_nsec};
-    if (left.tv_nsec < 0) {
-        --left.tv_sec;
-        left.tv_nsec += kNanosPerSecond;
-    }
-    return left;
-}
-
-bool is_zero(timespec t) { return t.tv_sec == 0 && t.tv_nsec == 0; }
-
-// How long the line takes to carry `bytes` at `baudrate`, ten bits a byte
-// (start bit, eight data bits, stop bit). A rate of 0 carries nothing and
-// is given no time.
-timespec line_time(std::size_t bytes, std::uint32_t baudrate) {
-    if (baudrate == 0) return {0, 0};
-    constexpr std::uint64_t kBitsPerByte = 10;
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes) * kBitsPerByte;
-    const std::uint64_t seconds = bits / baudrate;
-    const std::uint64_t rest = bits % baudrate;  // below 2^32
-    const auto nanos = static_cast<long>(rest * kNanosPerSecond / baudrate);
-    return to_timespec({seconds, static_cast<std::uint32_t>(nanos)});
-}
+// More than any kernel's output queue holds (a UART's is a page, a
+// pseudo-terminal's some 20 KiB): the port's account never counts more as
+// being on its way.
+constexpr std::size_t kMostQueued = 64 * 1024;
 
 // Waits for the port to become ready, up to a deadline that survives any
 // number of signals: an interrupted wait resumes with only the time that
 // remains, unless the port's interrupt check says the signal ends it.
 class Waiter {
 public:
-    Waiter(int fd, Duration timeout, InterruptCheck interrupted)
-        : fd_(fd), timeout_(to_timespec(timeout)), interrupted_(interrupted) {}
+    Waiter(int fd, InterruptCheck interrupted) : fd_(fd), interrupted_(interrupted) {}
 
-    // Reads: each wait ends one timeout after the last progress. Several
-    // waits without progress in between (the port said ready, the read found
-    // nothing) share one deadline, so a port that keeps claiming readiness
-    // cannot spin for ever.
-    void progressed() { started_ = false; }
-
-    Status wait(short events) {
+    // Reads: each wait ends one timeout after the last progress, the first
+    // one no sooner than one timeout after `line_free_at`: an answer cannot
+    // start before the request has left. Several waits without progress in
+    // between (the port said ready, the read found nothing) share one
+    // deadline, so a port that keeps claiming readiness cannot spin for ever.
+    Status wait(short events, timespec timeout, timespec line_free_at) {
         if (started_) return wait_for_deadline(events);
-        deadline_ = later(monotonic_now(), timeout_);
+        const timespec now = monotonic_now();
+        deadline_ = later(latest(now, line_free_at), timeout);
         started_ = true;
-        return poll(events, timeout_);
+        return poll(events, left_until(deadline_, now));
     }
 
-    // Writes: one deadline for the whole write, `allowance` and one timeout
-    // after its first wait for room.
-    Status wait_for_room(timespec allowance) {
-        if (!started_) {
-            deadline_ = later(later(monotonic_now(), allowance), timeout_);
-            started_ = true;
-        }
-        return wait_for_deadline(POLLOUT);
+    void progressed() { started_ = false; }
+
+    // Writes: every wait for room ends at the write's one deadline.
+    Status wait_until(timespec deadline, short events) {
+        deadline_ = deadline;
+        return wait_for_deadline(events);
     }
 
 private:
     // Past the deadline nothing is polled, so a port that claims readiness
     // it does not honour cannot spin.
     Status wait_for_deadline(short events) {
-        const timespec left = left_until(deadline_);
+        const timespec left = left_until(deadline_, monotonic_now());
         if (is_zero(left)) return SerialError::timed_out();
         return poll(events, left);
     }
@@ -129,7 +91,7 @@ private:
             if (r == 0) return SerialError::timed_out();
             if (errno != EINTR) return last_os_error();
             if (interrupted()) return SerialError::interrupted();
-            left = left_until(deadline_);
+            left = left_until(deadline_, monotonic_now());
             if (is_zero(left)) return SerialError::timed_out();
         }
     }
@@ -137,7 +99,6 @@ private:
     bool interrupted() const { return interrupted_ != nullptr && interrupted_(); }
 
     int fd_;
-    timespec timeout_;
     InterruptCheck interrupted_;
     timespec deadline_{};
     bool started_ = false;
@@ -232,7 +193,8 @@ SerialLink::SerialLink(int fd, std::string path, std::uint32_t baudrate, Duratio
 
 SerialLink::SerialLink(SerialLink&& other) noexcept
     : fd_(other.fd_), path_(std::move(other.path_)), baudrate_(other.baudrate_),
-      timeout_(other.timeout_), owner_(other.owner_), interrupted_(other.interrupted_) {
+      timeout_(other.timeout_), owner_(other.owner_), interrupted_(other.interrupted_),
+      line_free_at_(other.line_free_at_) {
     other.fd_ = -1;
 }
 
@@ -254,14 +216,18 @@ Result<std::uint32_t> SerialLink::bytes_waiting() {
 }
 
 Status SerialLink::read_exactly(std::span<std::uint8_t> buffer) {
-    Waiter waiter(fd_, timeout_, interrupted_);
+    Waiter waiter(fd_, interrupted_);
+    const timespec timeout = to_timespec(timeout_);
     std::size_t done = 0;
     while (done < buffer.size()) {
-        TARVIK_TRY(waiter.wait(POLLIN));
+        TARVIK_TRY(waiter.wait(POLLIN, timeout, line_free_at_));
         const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             waiter.progressed();
+            // Devices answer once they have had the request: input shows that
+            // what was written before it has left.
+            line_free_at_ = {};
         } else if (n == 0) {
             return SerialError{SerialError::Kind::Closed};
         } else if (errno != EINTR && errno != EAGAIN) {
@@ -273,22 +239,57 @@ Status SerialLink::read_exactly(std::span<std::uint8_t> buffer) {
 
 // Writes first and waits only when the line is full. The kernel reports room
 // again only once much of its queue has left, so a line working at full speed
-// can report none for longer than the timeout: the write is allowed the time
-// the line needs to carry all its bytes, plus one timeout, counted from its
-// first wait. Past that the line counts as stalled.
+// can report none for longer than the timeout: a write may take the time the
+// line needs, at its baud rate, to carry what is queued ahead of it and its
+// own bytes, plus one timeout, from its start. That deadline is fixed before
+// the first wait and progress never moves it: past it the line counts as
+// stalled, whether it stopped or carries less than its rate. Without a wait
+// the write reads the clock once, in user space, for the port's account.
 Status SerialLink::write_all_bytes(ByteSpan bytes) {
-    Waiter waiter(fd_, timeout_, interrupted_);
+    timespec now = monotonic_now();
+    // The line will have carried what is ahead of these bytes by then.
+    const timespec ahead = latest(line_free_at_, now);
+    Waiter waiter(fd_, interrupted_);
+    std::optional<timespec> deadline;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            queued(static_cast<std::size_t>(n), now);
             continue;
         }
         if (n < 0 && errno != EINTR && errno != EAGAIN) return last_os_error();
-        TARVIK_TRY(waiter.wait_for_room(line_time(bytes.size(), baudrate_)));
+        if (!deadline) {
+            const timespec timeout = to_timespec(timeout_);
+            deadline = later(later(ahead, line_time(bytes.size(), baudrate_)), timeout);
+            // A port that reports its output queue (a UART does, a
+            // pseudo-terminal says 0) also shows time the line lost, which
+            // the account cannot know.
+            int reported = 0;
+            if (::ioctl(fd_, TIOCOUTQ, &reported) == 0 && reported > 0) {
+                const timespec carried =
+                    later(now, line_time(static_cast<std::size_t>(reported), baudrate_));
+                line_free_at_ = latest(line_free_at_, carried);
+                deadline = latest(
+                    *deadline,
+                    later(later(carried, line_time(bytes.size() - done, baudrate_)), timeout));
+            }
+        }
+        TARVIK_TRY(waiter.wait_until(*deadline, POLLOUT));
+        now = monotonic_now();
     }
     return {};
+}
+
+// The line carries these bytes once it has carried those before them. On a
+// line faster than its rate (a pseudo-terminal's reader) the account runs
+// ahead of what is really queued: it never counts more than a kernel's queue
+// holds.
+void SerialLink::queued(std::size_t bytes, timespec now) {
+    const timespec carried = later(latest(line_free_at_, now), line_time(bytes, baudrate_));
+    line_free_at_ =
+        earliest(carried, later(now, line_time(std::max(bytes, kMostQueued), baudrate_)));
 }
 
 // Sleeps until an absolute point, so signals neither stretch nor shorten it.

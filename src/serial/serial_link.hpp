@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "serial/link.hpp"
@@ -49,12 +50,19 @@ public:
 private:
     SerialLink(int fd, std::string path, std::uint32_t baudrate, Duration timeout, pid_t owner);
 
+    // Counts `bytes` that the kernel took at `now` into the port's account.
+    void queued(std::size_t bytes, timespec now);
+
     int fd_;
     std::string path_;
     std::uint32_t baudrate_;
     Duration timeout_;
     pid_t owner_;  // the process that opened the port and owns its exclusive mode
     InterruptCheck interrupted_ = nullptr;
+    // The port's account of its output: when the line, carrying ten bits a
+    // byte at the baud rate, will have carried everything written so far.
+    // Zero when nothing is known to be on its way.
+    timespec line_free_at_{};
 };
 
 }  // namespace tarvik::serial

@@ -115,7 +115,24 @@ TEST_F(PseudoTerminal, OpensInRawMode) {
 
 class BaudRate : public PseudoTerminal, public ::testing::WithParamInterface<std::uint32_t> {};
 
+// Leaves the port as another program may have: output at 38400 baud, input
+// at 9600.
+void leave_speeds_of_its_own(const std::string& path) {
+    const int other = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    termios2 t{};
+    bool set = ::ioctl(other, TCGETS2, &t) == 0;
+    t.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
+    t.c_cflag |= B38400 | (B9600 << IBSHIFT);
+    set = set && ::ioctl(other, TCSETS2, &t) == 0 && ::ioctl(other, TCGETS2, &t) == 0;
+    ::close(other);
+    ASSERT_TRUE(set);
+    ASSERT_EQ(t.c_ispeed, 9600u);
+    ASSERT_EQ(t.c_ospeed, 38400u);
+}
+
 TEST_P(BaudRate, IsSetAsAnArbitraryRateBothWays) {
+    ASSERT_NO_FATAL_FAILURE(leave_speeds_of_its_own(path_));
     auto link = open(GetParam());
     ASSERT_TRUE(link.ok()) << link.error().text();
     termios2 t{};
@@ -268,6 +285,27 @@ struct BoundedWait {
     std::chrono::milliseconds at_most;
 };
 
+void PrintTo(const BoundedWait& w, std::ostream* os) { *os << w.name; }
+
+Status read_from_a_silent_device(SerialLink& link) {
+    Bytes buffer(7);
+    return link.read_exactly(buffer);
+}
+
+// The device sends the head of an answer whose body never comes.
+Status read_of_a_body_that_never_comes(SerialLink& link, int master) {
+    const std::uint8_t head[] = {0xFF, 0xFF, 0x01};
+    EXPECT_EQ(::write(master, head, sizeof head), 3);
+    Bytes buffer(8);
+    return link.read_exactly(buffer);
+}
+
+// 8000 bytes, 80 ms at 1 Mbaud, that nobody reads: an answer cannot start
+// before they have left.
+void send_a_long_request(SerialLink& link) {
+    EXPECT_TRUE(link.write_all_bytes(Bytes(8000, 0x55)).ok());
+}
+
 class WaitsEndInTime : public PseudoTerminal,
                        public ::testing::WithParamInterface<std::tuple<BoundedWait, bool>> {};
 
@@ -290,7 +328,7 @@ TEST_P(WaitsEndInTime, WhateverSignalsArrive) {
 }
 
 // The port timeout is 30 ms; signals would stretch a wait that restarts with
-// the whole timeout to some 400 ms: the reads' bound stays well below that,
+// all its time to some 400 ms or more: the reads' bounds stay below that,
 // with room for a loaded machine's scheduling. A pause restarted in full
 // after each signal lasts some 150 ms.
 INSTANTIATE_TEST_SUITE_P(
@@ -298,19 +336,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             BoundedWait{"read_from_a_silent_device",
-                        [](SerialLink& link, int) {
-                            Bytes buffer(7);
-                            return link.read_exactly(buffer);
-                        },
+                        [](SerialLink& link, int) { return read_from_a_silent_device(link); },
                         "Operation timed out", 25ms, 300ms},
             BoundedWait{"read_of_a_body_that_never_comes",
                         [](SerialLink& link, int master) {
-                            const std::uint8_t head[] = {0xFF, 0xFF, 0x01};
-                            EXPECT_EQ(::write(master, head, sizeof head), 3);
-                            Bytes buffer(8);
-                            return link.read_exactly(buffer);
+                            return read_of_a_body_that_never_comes(link, master);
                         },
                         "Operation timed out", 25ms, 300ms},
+            BoundedWait{"read_behind_a_request_still_on_its_way",
+                        [](SerialLink& link, int) {
+                            send_a_long_request(link);
+                            return read_from_a_silent_device(link);
+                        },
+                        "Operation timed out", 105ms, 400ms},
+            BoundedWait{"read_behind_a_request_on_a_moved_port",
+                        [](SerialLink& link, int) {
+                            send_a_long_request(link);
+                            SerialLink moved(std::move(link));
+                            return read_from_a_silent_device(moved);
+                        },
+                        "Operation timed out", 105ms, 400ms},
+            // Once the answer has started, the rest of it is waited for one
+            // timeout after each byte.
+            BoundedWait{"read_of_a_body_that_never_comes_behind_a_request",
+                        [](SerialLink& link, int master) {
+                            send_a_long_request(link);
+                            return read_of_a_body_that_never_comes(link, master);
+                        },
+                        "Operation timed out", 25ms, 100ms},
             BoundedWait{"drain_pause",
                         [](SerialLink& link, int) {
                             link.pause(bus::kDrainPause);
@@ -323,17 +376,22 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) ? "_under_signals" : "_in_peace");
     });
 
-// A write may take the time its line needs to carry its bytes at the baud
-// rate (ten bits a byte), plus the port timeout: a device that keeps up with
-// the line gets every byte, however little room the terminal reports at a
-// time; a device that reads nothing fails the write once that time is over.
+// A write may take the time its line needs to carry, at the baud rate (ten
+// bits a byte), what is queued ahead of it and its own bytes, plus the port
+// timeout: a device that keeps up with the line gets every byte, however
+// little room the terminal reports at a time; a device that reads nothing,
+// or reads well below the line's rate, fails the write once that time is
+// over, counted from the write's start.
 struct LineCase {
     std::string name;
     std::uint32_t baudrate;
     std::size_t bytes;
     double reader_rate;  // times the line's rate at which the device reads; 0: it never reads
     bool signals = false;
+    std::size_t ahead = 0;  // bytes written just before, still queued when the write starts
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 std::chrono::microseconds line_time(std::size_t bytes, std::uint32_t baudrate) {
     return std::chrono::microseconds(bytes * 10 * 1'000'000 / baudrate);
@@ -346,17 +404,18 @@ TEST_P(WriteTakesItsLineTime, ThenTheTimeout) {
     const LineCase& c = GetParam();
     auto link = open(c.baudrate);
     ASSERT_TRUE(link.ok()) << link.error().text();
-    Bytes sent(c.bytes);
+    Bytes sent(c.ahead + c.bytes);
     for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<std::uint8_t>(i * 7);
     Bytes received;
+    std::atomic<bool> stop{false};
     // The device reads no faster than its rate allows since it started, until
-    // it has every byte.
+    // it has every byte or the write is over.
     std::thread device([&] {
         if (c.reader_rate == 0) return;
         const double bytes_per_second = c.reader_rate * c.baudrate / 10;
         const auto start = Clock::now();
         std::uint8_t chunk[4096];
-        while (received.size() < sent.size() && Clock::now() < start + 10s) {
+        while (received.size() < sent.size() && !stop && Clock::now() < start + 10s) {
             const std::chrono::duration<double> since = Clock::now() - start;
             const double allowed = bytes_per_second * since.count() - received.size();
             if (allowed < 1) {
@@ -370,17 +429,19 @@ TEST_P(WriteTakesItsLineTime, ThenTheTimeout) {
             received.insert(received.end(), chunk, chunk + n);
         }
     });
+    EXPECT_TRUE(link->write_all_bytes(std::span(sent).first(c.ahead)).ok());
     Status s;
     Clock::duration elapsed{};
     {
         Interrupter interrupter(c.signals);
         const auto start = Clock::now();
-        s = link->write_all_bytes(sent);
+        s = link->write_all_bytes(std::span(sent).subspan(c.ahead));
         elapsed = Clock::now() - start;
     }
+    stop = !s.ok();  // else the device takes what is still queued
     device.join();
-    const auto allowed = line_time(c.bytes, c.baudrate) + 30ms;  // kTimeout
-    if (c.reader_rate > 0) {
+    const auto allowed = line_time(c.ahead + c.bytes, c.baudrate) + 30ms;  // kTimeout
+    if (c.reader_rate >= 1) {
         EXPECT_TRUE(s.ok()) << s.error().text() << " after " << elapsed.count();
         EXPECT_EQ(received, sent);
     } else {
@@ -399,8 +460,12 @@ INSTANTIATE_TEST_SUITE_P(
         // port timeout, and a write bounded by the timeout alone would fail.
         LineCase{"reader_keeps_up_with_a_slow_line", 833'333, 40'000, 1.2},
         LineCase{"reader_keeps_up_with_a_fast_line", 4'000'000, 256 * 1024, 2},
+        // Each wait for room is far shorter than the time left: a deadline
+        // that progress moved would let the write go on.
+        LineCase{"reader_well_below_the_line_rate", 4'000'000, 64 * 1024, 0.25},
         LineCase{"nobody_reads_a_slow_line", 4'000'000, 64 * 1024, 0},
         LineCase{"nobody_reads_a_slow_line_under_signals", 4'000'000, 64 * 1024, 0, true},
+        LineCase{"nobody_reads_behind_a_queue", 4'000'000, 64 * 1024, 0, false, 8 * 1024},
         LineCase{"nobody_reads_a_fast_line", 100'000'000, 1 << 20, 0},
         LineCase{"nobody_reads_a_fast_line_under_signals", 100'000'000, 1 << 20, 0, true}),
     [](const auto& info) { return info.param.name; });
