@@ -25,6 +25,7 @@ Result<StatusPacket> read_one_byte_status(Link& link, std::uint8_t expected_id) 
     std::array<std::uint8_t, 4> head{};
     TARVIK_TRY(link.read_exactly(head));
     if (head[0] != 0xFF || head[1] != 0xFF) return Error::parsing();
+    link.request_answered();
     const std::size_t length = head[3];
     std::vector<std::uint8_t> raw(4 + length);
     std::copy(head.begin(), head.end(), raw.begin());
@@ -105,6 +106,7 @@ Result<StatusPacket> read_status_packet<V2Format>(Link& link, std::uint8_t expec
     TARVIK_TRY(link.read_exactly(head));
     if (head[0] != 0xFF || head[1] != 0xFF || head[2] != 0xFD || head[3] != 0x00)
         return Error::parsing();
+    link.request_answered();
     const std::size_t length = head[5] | (head[6] << 8);
     std::vector<std::uint8_t> raw(7 + length);
     std::copy(head.begin(), head.end(), raw.begin());

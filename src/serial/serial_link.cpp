@@ -50,15 +50,16 @@ class Waiter {
 public:
     Waiter(int fd, InterruptCheck interrupted) : fd_(fd), interrupted_(interrupted) {}
 
-    // Reads: each wait ends one timeout after the last progress, the first
-    // one no sooner than one timeout after `line_free_at`: an answer cannot
-    // start before the request has left. Several waits without progress in
-    // between (the port said ready, the read found nothing) share one
-    // deadline, so a port that keeps claiming readiness cannot spin for ever.
-    Status wait(short events, timespec timeout, timespec line_free_at) {
+    // Reads: each wait ends one timeout after the last progress, and no
+    // sooner than one timeout after `not_before` (for the first byte of an
+    // answer: when the request will have left). Several waits without
+    // progress in between (the port said ready, the read found nothing)
+    // share one deadline, so a port that keeps claiming readiness cannot
+    // spin for ever.
+    Status wait(short events, timespec timeout, timespec not_before) {
         if (started_) return wait_for_deadline(events);
         const timespec now = monotonic_now();
-        deadline_ = later(latest(now, line_free_at), timeout);
+        deadline_ = later(latest(now, not_before), timeout);
         started_ = true;
         return poll(events, left_until(deadline_, now));
     }
@@ -218,16 +219,16 @@ Result<std::uint32_t> SerialLink::bytes_waiting() {
 Status SerialLink::read_exactly(std::span<std::uint8_t> buffer) {
     Waiter waiter(fd_, interrupted_);
     const timespec timeout = to_timespec(timeout_);
+    // Only the first byte waits for the port's output to leave.
+    timespec not_before = line_free_at_;
     std::size_t done = 0;
     while (done < buffer.size()) {
-        TARVIK_TRY(waiter.wait(POLLIN, timeout, line_free_at_));
+        TARVIK_TRY(waiter.wait(POLLIN, timeout, not_before));
         const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             waiter.progressed();
-            // Devices answer once they have had the request: input shows that
-            // what was written before it has left.
-            line_free_at_ = {};
+            not_before = {};
         } else if (n == 0) {
             return SerialError{SerialError::Kind::Closed};
         } else if (errno != EINTR && errno != EAGAIN) {
@@ -281,6 +282,9 @@ Status SerialLink::write_all_bytes(ByteSpan bytes) {
     }
     return {};
 }
+
+// Devices answer once they have had the request.
+void SerialLink::request_answered() { line_free_at_ = {}; }
 
 // The line carries these bytes once it has carried those before them. On a
 // line faster than its rate (a pseudo-terminal's reader) the account runs

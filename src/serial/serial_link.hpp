@@ -38,6 +38,7 @@ public:
     Status read_exactly(std::span<std::uint8_t> buffer) override;
     Status write_all_bytes(ByteSpan bytes) override;
     void pause(std::chrono::nanoseconds length) override;
+    void request_answered() override;
 
     // Whoever owns the port decides which signals end a wait (none by default).
     void set_interrupt_check(InterruptCheck check) { interrupted_ = check; }

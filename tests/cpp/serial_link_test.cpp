@@ -306,6 +306,23 @@ void send_a_long_request(SerialLink& link) {
     EXPECT_TRUE(link.write_all_bytes(Bytes(8000, 0x55)).ok());
 }
 
+// A ping to a silent device behind the long request, with a stale byte on
+// the line: the drain takes the byte, which tells nothing of the request's
+// progress, so the answer is still waited for once the request has left.
+Status ping_behind_a_request_and_stale_input(SerialLink& link, int master) {
+    send_a_long_request(link);
+    const std::uint8_t stale = 0xAA;
+    EXPECT_EQ(::write(master, &stale, 1), 1);
+    for (auto until = Clock::now() + 1s; Clock::now() < until;) {
+        auto waiting = link.bytes_waiting();
+        if (waiting.ok() && *waiting == 1) break;
+        std::this_thread::sleep_for(1ms);
+    }
+    bus::InstructionPacket<bus::FeetechFormat> ping(1, bus::Instruction::Ping);
+    TARVIK_TRY(bus::send_instruction_packet(link, ping));
+    return bus::read_status_packet<bus::FeetechFormat>(link, 1);
+}
+
 class WaitsEndInTime : public PseudoTerminal,
                        public ::testing::WithParamInterface<std::tuple<BoundedWait, bool>> {};
 
@@ -354,6 +371,11 @@ INSTANTIATE_TEST_SUITE_P(
                             send_a_long_request(link);
                             SerialLink moved(std::move(link));
                             return read_from_a_silent_device(moved);
+                        },
+                        "Operation timed out", 105ms, 400ms},
+            BoundedWait{"ping_behind_a_request_and_stale_input",
+                        [](SerialLink& link, int master) {
+                            return ping_behind_a_request_and_stale_input(link, master);
                         },
                         "Operation timed out", 105ms, 400ms},
             // Once the answer has started, the rest of it is waited for one
