@@ -26,20 +26,13 @@ using conversion::cases::kNaN;
 using enum Access;
 using enum Scalar;
 
-constexpr Conversion kAxRadians =
-    make_conversion<&conversion::ax_radians_to_raw, &conversion::ax_raw_to_radians>();
-constexpr Conversion kXl330Radians =
-    make_conversion<&conversion::radians_to_raw_i32, &conversion::raw_i32_to_radians>();
-constexpr Conversion kStsGoalSpeed =
-    make_conversion<&conversion::goal_speed_to_raw, &conversion::raw_to_goal_speed>();
-constexpr Conversion kStsSignedCode =
-    make_conversion<&conversion::offset_to_raw, &conversion::raw_to_offset>();
-constexpr Conversion kScsRadians =
-    make_conversion<&conversion::scs_radians_to_raw, &conversion::scs_raw_to_radians>();
-constexpr Conversion kScsSpeed =
-    make_conversion<&conversion::scs_speed_to_raw, &conversion::scs_raw_to_speed>();
-constexpr Conversion kScsTorque = make_conversion<&conversion::scs_torque_percent_to_raw,
-                                                  &conversion::scs_raw_to_torque_percent>();
+using conversion::kAxRadians;
+using conversion::kScsRadians;
+using conversion::kScsSpeed;
+using conversion::kScsTorquePercent;
+using conversion::kStsGoalSpeed;
+using conversion::kStsSignedCode;
+using conversion::kXl330Radians;
 
 // A quiet NaN with a payload, and a signalling one.
 const double kNaNWithPayload = std::bit_cast<double>(std::uint64_t{0x7FF8000000012345});
@@ -67,7 +60,7 @@ std::vector<WriteCase> write_cases() {
     const Register sts_limit{"max_angle_limit", 11, RW, U16, &kStsSignedCode};
     const Register scs_goal{"goal_position", 42, RW, I16, &kScsRadians};
     const Register scs_speed{"goal_speed", 46, RW, U16, &kScsSpeed};
-    const Register scs_torque{"max_torque_limit", 16, RW, U16, &kScsTorque};
+    const Register scs_torque{"max_torque_limit", 16, RW, U16, &kScsTorquePercent};
     return {
         // every conversion from a float, named by its register
         {"ax_nan", ax_goal, float_num(kNaN), "goal_position value nan is not a number"},

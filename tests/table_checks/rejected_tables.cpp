@@ -14,7 +14,7 @@ namespace {
 using enum Access;
 using enum Scalar;
 
-constexpr Conversion kStepCount = make_read_conversion<&conversion::raw_to_step_count>();
+using conversion::kStsStepCount;
 
 // A record with one member per scalar given: a value of those fields.
 template <Scalar... S>
@@ -50,7 +50,7 @@ constexpr auto kRegisters = []<std::size_t... I>(std::index_sequence<I...>) {
 constexpr Register kRegisters[] = {
     {"id", 3, RW, U8},
     {"goal_position", 30, RW, I16, &conversion::kRadiansI16},
-    {"present_position", 36, R, U16, &kStepCount},
+    {"present_position", 36, R, U16, &kStsStepCount},
     {"last_word", 254, R, U16},  // its last byte at the last one-byte address
 #if REJECTED_CASE == 1
     {"id", 40, RW, U8},  // named twice
@@ -59,7 +59,7 @@ constexpr Register kRegisters[] = {
 #elif REJECTED_CASE == 3
     {"raw_data", 40, RW, U8},  // the fixed raw methods' name
 #elif REJECTED_CASE == 4
-    {"position_limit", 40, RW, U16, &kStepCount},  // written through a read-only conversion
+    {"position_limit", 40, RW, U16, &kStsStepCount},  // written through a read-only conversion
 #elif REJECTED_CASE == 5
     {"data", 40, RW, I16, &conversion::kRadiansI16},  // its raw twin is read_raw_data, ...
 #elif REJECTED_CASE == 6

@@ -1,5 +1,5 @@
 // AX servos: Dynamixel 1.0, positions and angle limits in radians.
-#include "servo/conversion/ax.hpp"
+#include "servo/conversion/shared.hpp"
 #include "servo/models.hpp"
 
 namespace tarvik::servo::dynamixel::ax {
@@ -8,17 +8,14 @@ namespace {
 using enum Access;
 using enum Scalar;
 
-constexpr Conversion kRadians =
-    make_conversion<&conversion::ax_radians_to_raw, &conversion::ax_raw_to_radians>();
-
 constexpr Register kRegisters[] = {
     {"model_number", 0, R, U16},
     {"firmware_version", 2, R, U8},
     {"id", 3, RW, U8},
     {"baudrate", 4, RW, U8},
     {"return_delay_time", 5, RW, U8},
-    {"cw_angle_limit", 6, RW, U16, &kRadians},
-    {"ccw_angle_limit", 8, RW, U16, &kRadians},
+    {"cw_angle_limit", 6, RW, U16, &conversion::kAxRadians},
+    {"ccw_angle_limit", 8, RW, U16, &conversion::kAxRadians},
     {"temperature_limit", 11, RW, U8},
     {"min_voltage_limit", 12, RW, U8},
     {"max_voltage_limit", 13, RW, U8},
@@ -32,10 +29,10 @@ constexpr Register kRegisters[] = {
     {"ccw_compliance_margin", 27, RW, U8},
     {"cw_compliance_slope", 28, RW, U8},
     {"ccw_compliance_slope", 29, RW, U8},
-    {"goal_position", 30, RW, U16, &kRadians},
+    {"goal_position", 30, RW, U16, &conversion::kAxRadians},
     {"moving_speed", 32, RW, U16},
     {"torque_limit", 34, RW, U16},
-    {"present_position", 36, R, U16, &kRadians},
+    {"present_position", 36, R, U16, &conversion::kAxRadians},
     {"present_speed", 38, R, U16},
     {"present_load", 40, R, U16},
     {"present_voltage", 42, R, U8},

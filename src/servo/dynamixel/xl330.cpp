@@ -1,7 +1,6 @@
 // XL-330 servos: Dynamixel 2.0; the four position registers in radians over
 // signed 32-bit counts, torque enable as a boolean.
 #include "servo/conversion/shared.hpp"
-#include "servo/conversion/xl330.hpp"
 #include "servo/models.hpp"
 
 namespace tarvik::servo::dynamixel::xl330 {
@@ -9,9 +8,6 @@ namespace {
 
 using enum Access;
 using enum Scalar;
-
-constexpr Conversion kRadians =
-    make_conversion<&conversion::radians_to_raw_i32, &conversion::raw_i32_to_radians>();
 
 constexpr Register kRegisters[] = {
     {"model_number", 0, R, U16},
@@ -35,8 +31,8 @@ constexpr Register kRegisters[] = {
     {"acceleration_limit", 40, RW, U32},
     {"moving_speed", 44, RW, U32},
     {"velocity_limit", 44, RW, U32},
-    {"max_position_limit", 48, RW, I32, &kRadians},
-    {"min_position_limit", 52, RW, I32, &kRadians},
+    {"max_position_limit", 48, RW, I32, &conversion::kXl330Radians},
+    {"min_position_limit", 52, RW, I32, &conversion::kXl330Radians},
     {"startup_configuration", 60, RW, U8},
     {"pwm_slope", 62, RW, U8},
     {"shutdown", 63, RW, U8},
@@ -58,14 +54,14 @@ constexpr Register kRegisters[] = {
     {"goal_velocity", 104, RW, I32},
     {"profile_acceleration", 108, RW, U32},
     {"profile_velocity", 112, RW, U32},
-    {"goal_position", 116, RW, I32, &kRadians},
+    {"goal_position", 116, RW, I32, &conversion::kXl330Radians},
     {"realtime_tick", 120, R, U16},
     {"moving", 122, R, U8},
     {"moving_status", 123, R, U8},
     {"present_pwm", 124, R, U16},
     {"present_current", 126, R, I16},
     {"present_velocity", 128, R, I32},
-    {"present_position", 132, R, I32, &kRadians},
+    {"present_position", 132, R, I32, &conversion::kXl330Radians},
     {"velocity_trajectory", 136, R, U32},
     {"position_trajectory", 140, R, U32},
     {"present_input_voltage", 144, R, U16},

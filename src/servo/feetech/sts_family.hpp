@@ -10,29 +10,14 @@ namespace tarvik::servo::feetech {
 using enum Access;
 using enum Scalar;
 
-// Offset and angle limits: the sign-at-bit-11 code.
-inline constexpr Conversion kStsSignedCode =
-    make_conversion<&conversion::offset_to_raw, &conversion::raw_to_offset>();
-// Goal speed in rad/s, sign in bit 15.
-inline constexpr Conversion kStsGoalSpeed =
-    make_conversion<&conversion::goal_speed_to_raw, &conversion::raw_to_goal_speed>();
-// Read-only decodings: the 12-bit position count and the sign-and-magnitude
-// speed (sign in bit 15) and load (sign in bit 10).
-inline constexpr Conversion kStsStepCount =
-    make_read_conversion<&conversion::raw_to_step_count>();
-inline constexpr Conversion kStsSignBit15 =
-    make_read_conversion<&conversion::sign_magnitude_at<15>>();
-inline constexpr Conversion kStsSignBit10 =
-    make_read_conversion<&conversion::sign_magnitude_at<10>>();
-
 inline constexpr Register kStsFamilyRegisters[] = {
     {"model", 3, R, U16},
     {"id", 5, RW, U8},
     {"baudrate", 6, RW, U8},
     {"return_delay_time", 7, RW, U8},
     {"response_status_level", 8, RW, U8},
-    {"min_angle_limit", 9, RW, U16, &kStsSignedCode},
-    {"max_angle_limit", 11, RW, U16, &kStsSignedCode},
+    {"min_angle_limit", 9, RW, U16, &conversion::kStsSignedCode},
+    {"max_angle_limit", 11, RW, U16, &conversion::kStsSignedCode},
     {"max_temperature_limit", 13, RW, U8},
     {"max_voltage_limit", 14, RW, U8},
     {"min_voltage_limit", 15, RW, U8},
@@ -48,7 +33,7 @@ inline constexpr Register kStsFamilyRegisters[] = {
     {"ccw_dead_zone", 27, RW, U8},
     {"protection_current", 28, RW, U16},
     {"angular_resolution", 30, RW, U8},
-    {"offset", 31, RW, U16, &kStsSignedCode},
+    {"offset", 31, RW, U16, &conversion::kStsSignedCode},
     {"mode", 33, RW, U8},
     {"protective_torque", 34, RW, U8},
     {"protection_time", 35, RW, U8},
@@ -60,12 +45,12 @@ inline constexpr Register kStsFamilyRegisters[] = {
     {"acceleration", 41, RW, U8},
     {"goal_position", 42, RW, I16, &conversion::kRadiansI16},
     {"goal_time", 44, RW, U16},
-    {"goal_speed", 46, RW, U16, &kStsGoalSpeed},
+    {"goal_speed", 46, RW, U16, &conversion::kStsGoalSpeed},
     {"torque_limit", 48, RW, U16},
     {"lock", 55, RW, U8, &conversion::kFlag},
-    {"present_position", 56, R, U16, &kStsStepCount},
-    {"present_speed", 58, R, U16, &kStsSignBit15},
-    {"present_load", 60, R, U16, &kStsSignBit10},
+    {"present_position", 56, R, U16, &conversion::kStsStepCount},
+    {"present_speed", 58, R, U16, &conversion::kStsSignBit15},
+    {"present_load", 60, R, U16, &conversion::kStsSignBit10},
     {"present_voltage", 62, R, U8},
     {"present_temperature", 63, R, U8},
     {"status", 65, R, U8},
