@@ -195,7 +195,7 @@ SerialLink::SerialLink(int fd, std::string path, std::uint32_t baudrate, Duratio
 SerialLink::SerialLink(SerialLink&& other) noexcept
     : fd_(other.fd_), path_(std::move(other.path_)), baudrate_(other.baudrate_),
       timeout_(other.timeout_), owner_(other.owner_), interrupted_(other.interrupted_),
-      line_free_at_(other.line_free_at_) {
+      output_queue_(other.output_queue_), line_free_at_(other.line_free_at_) {
     other.fd_ = -1;
 }
 
@@ -208,6 +208,12 @@ SerialLink::~SerialLink() {
     } else {
         ::close(fd_);
     }
+}
+
+std::size_t kernel_output_queue(int fd) {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+    return static_cast<std::size_t>(queued);
 }
 
 Result<std::uint32_t> SerialLink::bytes_waiting() {
@@ -267,10 +273,9 @@ Status SerialLink::write_all_bytes(ByteSpan bytes) {
             // A port that reports its output queue (a UART does, a
             // pseudo-terminal says 0) also shows time the line lost, which
             // the account cannot know.
-            int reported = 0;
-            if (::ioctl(fd_, TIOCOUTQ, &reported) == 0 && reported > 0) {
-                const timespec carried =
-                    later(now, line_time(static_cast<std::size_t>(reported), baudrate_));
+            const std::size_t reported = output_queue_(fd_);
+            if (reported > 0) {
+                const timespec carried = later(now, line_time(reported, baudrate_));
                 line_free_at_ = latest(line_free_at_, carried);
                 deadline = latest(
                     *deadline,

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -21,6 +22,14 @@ struct Duration {
 // Asked when a wait on the port is about to start or was interrupted by a
 // signal: true ends the wait at once with the `Interrupted` error.
 using InterruptCheck = bool (*)();
+
+// The bytes that the port behind `fd` reports still queued for its line, 0
+// when it cannot tell.
+using OutputQueueQuery = std::size_t (*)(int fd);
+
+// The kernel's count (TIOCOUTQ): a UART reports its queue, a pseudo-terminal
+// 0.
+std::size_t kernel_output_queue(int fd);
 
 class SerialLink final : public Link {
 public:
@@ -42,6 +51,9 @@ public:
 
     // Whoever owns the port decides which signals end a wait (none by default).
     void set_interrupt_check(InterruptCheck check) { interrupted_ = check; }
+    // Where a write that waits for room learns what the port still has
+    // queued (the kernel's count by default).
+    void set_output_queue_query(OutputQueueQuery query) { output_queue_ = query; }
 
     const std::string& path() const { return path_; }
     Duration timeout() const { return timeout_; }
@@ -60,6 +72,7 @@ private:
     Duration timeout_;
     pid_t owner_;  // the process that opened the port and owns its exclusive mode
     InterruptCheck interrupted_ = nullptr;
+    OutputQueueQuery output_queue_ = &kernel_output_queue;
     // The port's account of its output: when the line, carrying ten bits a
     // byte at the baud rate, will have carried everything written so far.
     // Zero when nothing is known to be on its way.

@@ -22,6 +22,7 @@
 
 #include "fake_link.hpp"
 #include "feetech_protocol/handler.hpp"
+#include "protocols.hpp"
 #include "serial/serial_link.hpp"
 
 namespace tarvik::testing {
@@ -283,6 +284,7 @@ struct BoundedWait {
     std::string text;  // "" for success
     std::chrono::milliseconds at_least;
     std::chrono::milliseconds at_most;
+    std::uint32_t baudrate = 1'000'000;
 };
 
 void PrintTo(const BoundedWait& w, std::ostream* os) { *os << w.name; }
@@ -323,12 +325,32 @@ Status ping_behind_a_request_and_stale_input(SerialLink& link, int master) {
     return bus::read_status_packet<bus::FeetechFormat>(link, 1);
 }
 
+// The long request, answered at once, as a device on a line faster than its
+// rate answers, then a request to a silent device: the answer's head told the
+// port that everything before it had left, so the silent device is waited
+// for one timeout, not for the long request's line time (0.69 s at 115200
+// baud).
+template <class Format>
+BoundedWait silent_device_after_an_answered_request(Proto proto) {
+    return BoundedWait{"silent_device_after_an_answered_request_" + to_string(proto),
+                       [proto](SerialLink& link, int master) {
+                           send_a_long_request(link);
+                           const Bytes status = answer(proto, 1, {});
+                           EXPECT_EQ(::write(master, status.data(), status.size()),
+                                     static_cast<ssize_t>(status.size()));
+                           auto answered = bus::read_status_packet<Format>(link, 1);
+                           EXPECT_TRUE(answered.ok()) << answered.error().text();
+                           return read_from_a_silent_device(link);
+                       },
+                       "Operation timed out", 25ms, 300ms, 115'200};
+}
+
 class WaitsEndInTime : public PseudoTerminal,
                        public ::testing::WithParamInterface<std::tuple<BoundedWait, bool>> {};
 
 TEST_P(WaitsEndInTime, WhateverSignalsArrive) {
     const auto& [wait, signals] = GetParam();
-    auto link = open();
+    auto link = open(wait.baudrate);
     ASSERT_TRUE(link.ok()) << link.error().text();
     Status s;
     Clock::duration elapsed{};
@@ -386,6 +408,9 @@ INSTANTIATE_TEST_SUITE_P(
                             return read_of_a_body_that_never_comes(link, master);
                         },
                         "Operation timed out", 25ms, 100ms},
+            silent_device_after_an_answered_request<bus::V1Format>(Proto::V1),
+            silent_device_after_an_answered_request<bus::V2Format>(Proto::V2),
+            silent_device_after_an_answered_request<bus::FeetechFormat>(Proto::Feetech),
             BoundedWait{"drain_pause",
                         [](SerialLink& link, int) {
                             link.pause(bus::kDrainPause);
@@ -491,6 +516,62 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"nobody_reads_a_fast_line", 100'000'000, 1 << 20, 0},
         LineCase{"nobody_reads_a_fast_line_under_signals", 100'000'000, 1 << 20, 0, true}),
     [](const auto& info) { return info.param.name; });
+
+// A port that reports bytes queued for its line shows line time that its own
+// account cannot know (bytes written past it, a line that lost time): a write
+// that finds the line full allows for them, and so does the wait for an
+// answer after it. The test fills the line behind the port's back and reports
+// what it wrote; the device reads nothing, or drains the line after 50 ms.
+std::atomic<std::size_t> g_reported{0};
+std::size_t reported_queue(int) { return g_reported; }
+
+class ReportedQueue : public PseudoTerminal, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReportedQueue, IsWaitedForByWritesAndAnswers) {
+    const bool device_drains = GetParam();
+    auto link = open();
+    ASSERT_TRUE(link.ok()) << link.error().text();
+    link->set_output_queue_query(&reported_queue);
+    // The kernel makes room again as it moves bytes to the device side: the
+    // line is full once it has taken not one more byte for 20 ms.
+    std::size_t filled = 0;
+    const Bytes block(1024, 0x55);
+    for (auto last = Clock::now(); Clock::now() - last < 20ms;) {
+        ssize_t n = ::write(link->fd(), block.data(), block.size());
+        if (n <= 0) n = ::write(link->fd(), block.data(), 1);
+        if (n > 0) {
+            filled += static_cast<std::size_t>(n);
+            last = Clock::now();
+        } else {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    ASSERT_GT(filled, 0u);
+    g_reported = filled;
+    const Bytes request(100, 0xAA);
+    std::thread device([&] {
+        if (!device_drains) return;
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(device_receives(filled + request.size()).size(), filled + request.size());
+    });
+    const auto start = Clock::now();
+    Status s = link->write_all_bytes(request);
+    if (device_drains) {
+        EXPECT_TRUE(s.ok()) << s.error().text();
+        s = read_from_a_silent_device(*link);
+    }
+    const auto elapsed = Clock::now() - start;
+    device.join();
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().text(), "Operation timed out");
+    const auto allowed = line_time(filled + request.size(), 1'000'000) + 30ms;  // kTimeout
+    EXPECT_GE(elapsed, allowed - 5ms);
+    EXPECT_LT(elapsed, allowed + 300ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ReportedQueue, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "device_drains_the_line" : "nobody_reads";
+});
 
 // The port's owner decides which signals end a wait: its check is asked
 // before a wait starts and after each signal.
