@@ -267,52 +267,73 @@ def test_back_to_back_requests_keep_the_line_full(baud, timeout, kind, size, cou
 
 
 # A device that takes the request at `rate` times the line's rate (0: it
-# never reads) and answers once it has all of it, after a group write of
-# `ahead` data bytes. The wait for the answer starts once what is queued
-# ahead of it has left: it allows the line time of the request and of the
-# group write, beyond the port timeout.
+# never reads) after group writes of `ahead` data bytes each, and answers
+# once it has all of it, or stays silent. The wait for the answer starts
+# once what is queued ahead of it has left: it allows the line time of the
+# request and of the group writes, beyond the port timeout; on a line faster
+# than its rate, no more than 64 KiB of that line time. Prints the error,
+# the time from the first group write on, and when the group writes ended.
 ANSWER_AFTER_A_LONG_REQUEST = """
     import json, sys, time
     import tarvik
 
-    path, baud, timeout, ahead, size = (
-        sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
+    path, baud, timeout, size = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[5])
+    ahead = [int(n) for n in sys.argv[4].split(",") if n]
     ctrl = tarvik.Xl430PyController(path, baud, timeout)
-    if ahead:
-        ctrl.sync_write_raw_data([1], 0, [bytes(range(256)) * (ahead // 256) + bytes(ahead % 256)])
     start = time.monotonic()
+    for n in ahead:
+        ctrl.sync_write_raw_data([1], 0, [bytes(range(256)) * (n // 256) + bytes(n % 256)])
+    ahead_seconds = time.monotonic() - start
     try:
         ctrl.write_raw_data(1, 0, [7] * size)
         error = None
     except RuntimeError as e:
         error = str(e)
-    print(json.dumps({"error": error, "seconds": time.monotonic() - start}))
+    print(json.dumps({"error": error, "seconds": time.monotonic() - start,
+                      "ahead_seconds": ahead_seconds}))
 """
 
 
-@pytest.mark.parametrize("baud, timeout, ahead, size, rate", [
-    (1_000_000, 0.1, 0, 15_000, 1),
-    (1_000_000, 0.05, 0, 10_000, 1),
-    (115_200, 0.1, 0, 3_000, 1),
-    (1_000_000, 0.05, 8_000, 2_000, 1),
-    (115_200, 0.05, 0, 3_000, 0),
+@pytest.mark.parametrize("baud, timeout, ahead, size, rate, answers", [
+    (1_000_000, 0.1, (), 15_000, 1, True),
+    (1_000_000, 0.05, (), 10_000, 1, True),
+    (115_200, 0.1, (), 3_000, 1, True),
+    (1_000_000, 0.05, (8_000,), 2_000, 1, True),
+    # The kernel takes the group write at once, the request in pieces as room
+    # comes: together they pass 64 KiB, which counts from when the request's
+    # last piece went, not from its start.
+    (1_000_000, 0.05, (11_000,), 65_000, 1, True),
+    (115_200, 0.05, (), 3_000, 0, False),
+    # The kernel takes the group write in pieces, each counted once.
+    (500_000, 0.02, (30_000,), 10, 1, False),
+    # A reader faster than the line: no more than 64 KiB is counted as queued.
+    (1_000_000, 0.02, (65_000,) * 3, 10, 6, False),
 ], ids=["longer_than_the_kernel_queue", "within_the_kernel_queue", "on_a_slow_line",
-        "behind_a_group_write", "to_a_silent_device"])
+        "behind_a_group_write", "behind_more_than_64_kib", "to_a_silent_device",
+        "to_a_silent_device_behind_a_group_write", "to_a_silent_device_behind_a_fast_reader"])
 def test_the_wait_for_an_answer_starts_once_the_request_has_left(baud, timeout, ahead, size,
-                                                                  rate):
-    group = broadcast_frame("sync_write", ahead) if ahead else b""
+                                                                  rate, answers):
+    group = b"".join(broadcast_frame("sync_write", n) for n in ahead)
     request = v2_frame(1, WRITE, struct.pack("<H", 0) + bytes([7] * size))
-    with paced_device(rate * baud / 10, len(group + request), v2_status(1)) as (path, received):
-        outcome = run_script(ANSWER_AFTER_A_LONG_REQUEST, path, baud, timeout, ahead, size)
+    answer = v2_status(1) if answers else b""
+    with paced_device(rate * baud / 10, len(group + request), answer) as (path, received):
+        outcome = run_script(ANSWER_AFTER_A_LONG_REQUEST, path, baud, timeout,
+                             ",".join(map(str, ahead)), size)
         if rate:
             got = received()
     if rate:
-        assert outcome["error"] is None, outcome
         assert got == [str(len(group + request)), hashlib.sha256(group + request).hexdigest()]
-    else:
-        assert outcome["error"] == "Operation timed out"
-        bound = len(group + request) * 10 / baud + timeout
-        assert bound - 0.005 <= outcome["seconds"] < bound + 0.5
+    if answers:
+        assert outcome["error"] is None, outcome
+        return
+    assert outcome["error"] == "Operation timed out"
+    # The line time of everything written, but of no more than 64 KiB: at
+    # least that of 64 KiB, at most that of 64 KiB from the last write on.
+    # Then the timeout.
+    written = len(group + request)
+    least = min(written, 65_536) * 10 / baud + timeout
+    most = min(written, 65_536 + outcome["ahead_seconds"] * baud / 10) * 10 / baud + timeout
+    assert least - 0.005 <= outcome["seconds"] < most + 0.5
 
 
 def open_descriptors():
