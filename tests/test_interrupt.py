@@ -59,20 +59,22 @@ WAITING_CALL = """
 """
 
 # `handler` is "default" or "quiet" (raises nothing). Prints what the call
-# raised, how long after the signal, what the handler saw and whether the
-# controller answers afterwards.
+# raised, how long after the signal, what the handler saw (and the function
+# whose frame it was given) and whether the controller answers afterwards.
 INTERRUPTED = WAITING_CALL + """
     handler = sys.argv[2]
-    seen = []
+    seen, frames = [], []
     if handler == "quiet":
         def quiet(signum, frame):
+            frames.append(frame.f_code.co_name if frame is not None else None)
             # The lock is free: a call from the handler does not wait for it.
             seen.append(ctrl.ping(1) if operation != "stalled_write" else "handled")
         signal.signal(signal.SIGINT, quiet)
 
     outcome, after = interrupted_call()
     answers = ctrl.read_raw_present_position(1) if operation != "stalled_write" else None
-    print(json.dumps({"outcome": outcome, "after": after, "seen": seen, "answers": answers}))
+    print(json.dumps({"outcome": outcome, "after": after, "seen": seen, "frames": frames,
+                      "answers": answers}))
 """
 
 
@@ -90,8 +92,10 @@ def test_a_sigint_handler_that_raises_nothing_leaves_an_interrupted_call(operati
     result = run_script(INTERRUPTED, operation, "quiet")
     assert result["outcome"] == ["RuntimeError", "Interrupted system call"]
     assert result["after"] < 0.2
-    # The handler ran once, after the call had given up the controller.
+    # The handler ran once, after the call had given up the controller, with
+    # the frame of the code that made the call.
     assert result["seen"] == ([True] if operation != "stalled_write" else ["handled"])
+    assert result["frames"] == ["<lambda>"]
 
 
 # A 50 ms interval timer whose handler raises nothing, through an answer that
