@@ -64,7 +64,7 @@ constexpr Register kRegisters[] = {
     {"data", 40, RW, I16, &conversion::kRadiansI16},  // its raw twin is read_raw_data, ...
 #elif REJECTED_CASE == 6
     {"goal_speed", 40, RW, U8, &conversion::kRadiansI16},  // 16-bit codes in one byte
-#elif REJECTED_CASE == 7
+#elif REJECTED_CASE == 7 || REJECTED_CASE == 15
     {"far", 254, RW, U32},  // bytes 254 to 257 under one-byte addresses
 #elif REJECTED_CASE == 8
     // one conversion for two fields
@@ -83,7 +83,14 @@ constexpr Register kRegisters[] = {
 };
 #endif
 
-constexpr ModelDef kModel = define_model<kRegisters>("TrialPyController", Bus::DynamixelV1);
+// The table's bus: Dynamixel 1.0, or Feetech, whose addresses take one byte too.
+#if REJECTED_CASE == 15
+constexpr Bus kBus = Bus::Feetech;
+#else
+constexpr Bus kBus = Bus::DynamixelV1;
+#endif
+
+constexpr ModelDef kModel = define_model<kRegisters>("TrialPyController", kBus);
 
 #if REJECTED_CASE == 0
 // Two-byte addresses: the row that one-byte addresses cannot hold is fine.
