@@ -97,6 +97,12 @@ constexpr ModelDef kModel = define_model<kRegisters>("TrialPyController", kBus);
 constexpr Register kWideAddressRegisters[] = {{"far", 254, RW, U32}};
 constexpr ModelDef kWideAddressModel =
     define_model<kWideAddressRegisters>("TrialV2PyController", Bus::DynamixelV2);
+
+// A plain register named "data": only a converted one's raw twin would take
+// the fixed raw methods' names.
+constexpr Register kDataRegisters[] = {{"data", 40, RW, U8}};
+constexpr ModelDef kDataModel =
+    define_model<kDataRegisters>("TrialDataPyController", Bus::DynamixelV1);
 #endif
 
 }  // namespace
