@@ -79,6 +79,9 @@ constexpr Register kRegisters[] = {
     {"gains", 40, RW, FiveGains::type},
 #elif REJECTED_CASE == 14
     {"mismatched", 40, RW, ValueType{Record<U8, U8>::raw, FiveGains::shape}},  // 2 fields, 5 gains
+#elif REJECTED_CASE == 16
+    // 3 fields, 2 members
+    {"mismatched", 40, RW, ValueType{Record<U8, U8, U8>::raw, Record<U8, U8>::shape}},
 #endif
 };
 #endif
