@@ -4,13 +4,13 @@
 #include <cerrno>
 
 #include "core/error.hpp"
-#include "servo/conversion/refusal.hpp"
+#include "servo/table/refusal.hpp"
 
 namespace tarvik {
 namespace {
 
-using servo::conversion::ConversionRangeError;
-using servo::conversion::NotANumberError;
+using servo::ConversionRangeError;
+using servo::NotANumberError;
 using DxlError = dynamixel_protocol::CommunicationErrorKind;
 using FeetechError = feetech_protocol::CommunicationErrorKind;
 

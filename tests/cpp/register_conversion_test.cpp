@@ -98,7 +98,7 @@ TEST_P(RegisterToRaw, RefusesNaNAndConvertsTheRest) {
     const Result<Num> r = c.reg.to_raw(c.user);
     EXPECT_EQ(outcome_of(r), c.outcome);
     const bool nan = c.reg.conversion->user == F64 && std::isnan(c.user.f);
-    EXPECT_EQ(!r.ok() && r.error().is(conversion::NotANumberError{c.reg.name}), nan);
+    EXPECT_EQ(!r.ok() && r.error().is(NotANumberError{c.reg.name}), nan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, RegisterToRaw, ::testing::ValuesIn(write_cases()),

@@ -64,7 +64,7 @@ constexpr Register kRegisters[] = {
     {"data", 40, RW, I16, &conversion::kRadiansI16},  // its raw twin is read_raw_data, ...
 #elif REJECTED_CASE == 6
     {"goal_speed", 40, RW, U8, &conversion::kRadiansI16},  // 16-bit codes in one byte
-#elif REJECTED_CASE == 7
+#elif REJECTED_CASE == 7 || REJECTED_CASE == 15
     {"far", 254, RW, U32},  // bytes 254 to 257 under one-byte addresses
 #elif REJECTED_CASE == 8
     // one conversion for two fields
@@ -79,17 +79,33 @@ constexpr Register kRegisters[] = {
     {"gains", 40, RW, FiveGains::type},
 #elif REJECTED_CASE == 14
     {"mismatched", 40, RW, ValueType{Record<U8, U8>::raw, FiveGains::shape}},  // 2 fields, 5 gains
+#elif REJECTED_CASE == 16
+    // 3 fields, 2 members
+    {"mismatched", 40, RW, ValueType{Record<U8, U8, U8>::raw, Record<U8, U8>::shape}},
 #endif
 };
 #endif
 
-constexpr ModelDef kModel = define_model<kRegisters>("TrialPyController", Bus::DynamixelV1);
+// The table's bus: Dynamixel 1.0, or Feetech, whose addresses take one byte too.
+#if REJECTED_CASE == 15
+constexpr Bus kBus = Bus::Feetech;
+#else
+constexpr Bus kBus = Bus::DynamixelV1;
+#endif
+
+constexpr ModelDef kModel = define_model<kRegisters>("TrialPyController", kBus);
 
 #if REJECTED_CASE == 0
 // Two-byte addresses: the row that one-byte addresses cannot hold is fine.
 constexpr Register kWideAddressRegisters[] = {{"far", 254, RW, U32}};
 constexpr ModelDef kWideAddressModel =
     define_model<kWideAddressRegisters>("TrialV2PyController", Bus::DynamixelV2);
+
+// A plain register named "data": only a converted one's raw twin would take
+// the fixed raw methods' names.
+constexpr Register kDataRegisters[] = {{"data", 40, RW, U8}};
+constexpr ModelDef kDataModel =
+    define_model<kDataRegisters>("TrialDataPyController", Bus::DynamixelV1);
 #endif
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "servo/conversion/refusal.hpp"
+#include "servo/table/refusal.hpp"
 
 namespace tarvik::servo::conversion {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "core/error.hpp"
-#include "servo/conversion/refusal.hpp"
+#include "servo/table/refusal.hpp"
 #include "servo/table/value_type.hpp"
 
 namespace tarvik::servo {
@@ -144,7 +144,7 @@ struct Register {
     // conversion, with the register's name: no code is made of it.
     Result<Num> to_raw(Num user) const {
         const bool is_float = conversion->user == Scalar::F64 || conversion->user == Scalar::F32;
-        if (is_float && std::isnan(user.f)) return servo::conversion::NotANumberError{name};
+        if (is_float && std::isnan(user.f)) return NotANumberError{name};
         return conversion->to_raw(user);
     }
 };

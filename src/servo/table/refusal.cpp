@@ -1,6 +1,6 @@
-#include "servo/conversion/refusal.hpp"
+#include "servo/table/refusal.hpp"
 
-namespace tarvik::servo::conversion {
+namespace tarvik::servo {
 
 std::string text_of(const ConversionRangeError& e) {
     return std::string(e.what) + " value " + std::to_string(e.value) + " out of range [" +
@@ -14,4 +14,4 @@ std::string text_of(const NotANumberError& e) {
 static_assert(CarriedError<ConversionRangeError>);
 static_assert(CarriedError<NotANumberError>);
 
-}  // namespace tarvik::servo::conversion
+}  // namespace tarvik::servo

@@ -1,6 +1,6 @@
-// The refusals of a unit conversion: a value the register cannot hold, and a
-// float that is not a number. The bus core carries them through Results
-// without knowing them.
+// The refusals a register's value meets as it becomes a device code: a value
+// out of the range the conversion can hold, and a float that is not a number.
+// The bus core carries them through Results without knowing them.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "core/error.hpp"
 
-namespace tarvik::servo::conversion {
+namespace tarvik::servo {
 
 struct ConversionRangeError {
     const char* what;
@@ -38,4 +38,4 @@ struct NotANumberError {
 // "<what> value nan is not a number"
 std::string text_of(const NotANumberError& e);
 
-}  // namespace tarvik::servo::conversion
+}  // namespace tarvik::servo
