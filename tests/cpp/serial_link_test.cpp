@@ -518,59 +518,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // A port that reports bytes queued for its line shows line time that its own
-// account cannot know (bytes written past it, a line that lost time): a write
-// that finds the line full allows for them, and so does the wait for an
-// answer after it. The test fills the line behind the port's back and reports
-// what it wrote; the device reads nothing, or drains the line after 50 ms.
+// account cannot know (bytes written past it, a line held by flow control):
+// a write that finds the line full allows for them, and so does the wait for
+// an answer after it. The test writes past the port, holds the line (its
+// output stopped, as flow control holds a UART) and reports what it wrote;
+// the device reads nothing, or frees the line after 50 ms and reads it all.
 std::atomic<std::size_t> g_reported{0};
 std::size_t reported_queue(int) { return g_reported; }
 
 class ReportedQueue : public PseudoTerminal, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ReportedQueue, IsWaitedForByWritesAndAnswers) {
-    const bool device_drains = GetParam();
-    auto link = open();
+    const bool device_reads = GetParam();
+    constexpr std::uint32_t kBaudrate = 115'200;  // 4000 bytes take 0.35 s
+    auto link = open(kBaudrate);
     ASSERT_TRUE(link.ok()) << link.error().text();
     link->set_output_queue_query(&reported_queue);
-    // The kernel makes room again as it moves bytes to the device side: the
-    // line is full once it has taken not one more byte for 20 ms.
-    std::size_t filled = 0;
-    const Bytes block(1024, 0x55);
-    for (auto last = Clock::now(); Clock::now() - last < 20ms;) {
-        ssize_t n = ::write(link->fd(), block.data(), block.size());
-        if (n <= 0) n = ::write(link->fd(), block.data(), 1);
-        if (n > 0) {
-            filled += static_cast<std::size_t>(n);
-            last = Clock::now();
-        } else {
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-    ASSERT_GT(filled, 0u);
-    g_reported = filled;
+    const Bytes past(4000, 0x55);
+    ASSERT_EQ(::write(link->fd(), past.data(), past.size()), static_cast<ssize_t>(past.size()));
+    ASSERT_EQ(::ioctl(link->fd(), TCXONC, TCOOFF), 0);
+    g_reported = past.size();
     const Bytes request(100, 0xAA);
     std::thread device([&] {
-        if (!device_drains) return;
+        if (!device_reads) return;
         std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(device_receives(filled + request.size()).size(), filled + request.size());
+        EXPECT_EQ(::ioctl(link->fd(), TCXONC, TCOON), 0);
+        EXPECT_EQ(device_receives(past.size() + request.size()).size(),
+                  past.size() + request.size());
     });
     const auto start = Clock::now();
     Status s = link->write_all_bytes(request);
-    if (device_drains) {
+    if (device_reads) {
         EXPECT_TRUE(s.ok()) << s.error().text();
         s = read_from_a_silent_device(*link);
     }
     const auto elapsed = Clock::now() - start;
     device.join();
+    ::ioctl(link->fd(), TCXONC, TCOON);
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().text(), "Operation timed out");
-    const auto allowed = line_time(filled + request.size(), 1'000'000) + 30ms;  // kTimeout
+    const auto allowed = line_time(past.size() + request.size(), kBaudrate) + 30ms;  // kTimeout
     EXPECT_GE(elapsed, allowed - 5ms);
     EXPECT_LT(elapsed, allowed + 300ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ReportedQueue, ::testing::Bool(), [](const auto& info) {
-    return info.param ? "device_drains_the_line" : "nobody_reads";
+    return info.param ? "device_frees_the_line" : "line_held";
 });
 
 // The port's owner decides which signals end a wait: its check is asked
