@@ -268,8 +268,13 @@ Status SerialLink::write_all_bytes(ByteSpan bytes) {
         }
         if (n < 0 && errno != EINTR && errno != EAGAIN) return last_os_error();
         if (!deadline) {
+            // The line has carried `n` bytes more than at `from`, plus one
+            // timeout.
             const timespec timeout = to_timespec(timeout_);
-            deadline = later(later(ahead, line_time(bytes.size(), baudrate_)), timeout);
+            const auto bound = [&](timespec from, std::size_t n) {
+                return later(later(from, line_time(n, baudrate_)), timeout);
+            };
+            deadline = bound(ahead, bytes.size());
             // A port that reports its output queue (a UART does, a
             // pseudo-terminal says 0) also shows time the line lost, which
             // the account cannot know.
@@ -277,9 +282,7 @@ Status SerialLink::write_all_bytes(ByteSpan bytes) {
             if (reported > 0) {
                 const timespec carried = later(now, line_time(reported, baudrate_));
                 line_free_at_ = latest(line_free_at_, carried);
-                deadline = latest(
-                    *deadline,
-                    later(later(carried, line_time(bytes.size() - done, baudrate_)), timeout));
+                deadline = latest(*deadline, bound(carried, bytes.size() - done));
             }
         }
         TARVIK_TRY(waiter.wait_until(*deadline, POLLOUT));

@@ -45,6 +45,23 @@ std::size_t open_descriptors() {
     return n;
 }
 
+// The device side (the master of the pseudo-terminal) sends `bytes`.
+void device_sends(int master, ByteSpan bytes) {
+    EXPECT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+// Pseudo-terminal input reaches the other side asynchronously: waits until
+// the port has `count` bytes waiting (false after a second).
+bool wait_until_waiting(SerialLink& link, std::uint32_t count) {
+    const auto deadline = Clock::now() + 1s;
+    while (Clock::now() < deadline) {
+        auto n = link.bytes_waiting();
+        if (n.ok() && *n == count) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
 class PseudoTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,10 +79,7 @@ protected:
         return SerialLink::open(path_, baudrate, timeout);
     }
 
-    void device_sends(const Bytes& bytes) {
-        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
-    }
+    void device_sends(const Bytes& bytes) { testing::device_sends(master_, bytes); }
 
     // What the device side receives within `wait` (at most `n` bytes).
     Bytes device_receives(std::size_t n, std::chrono::milliseconds wait = 1000ms) {
@@ -82,17 +96,6 @@ protected:
             got.insert(got.end(), buf, buf + r);
         }
         return got;
-    }
-
-    // Pseudo-terminal input reaches the other side asynchronously.
-    static bool wait_until_waiting(SerialLink& link, std::uint32_t count) {
-        const auto deadline = Clock::now() + 1s;
-        while (Clock::now() < deadline) {
-            auto n = link.bytes_waiting();
-            if (n.ok() && *n == count) return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
     }
 
     int master_ = -1;
@@ -296,8 +299,7 @@ Status read_from_a_silent_device(SerialLink& link) {
 
 // The device sends the head of an answer whose body never comes.
 Status read_of_a_body_that_never_comes(SerialLink& link, int master) {
-    const std::uint8_t head[] = {0xFF, 0xFF, 0x01};
-    EXPECT_EQ(::write(master, head, sizeof head), 3);
+    device_sends(master, Bytes{0xFF, 0xFF, 0x01});
     Bytes buffer(8);
     return link.read_exactly(buffer);
 }
@@ -313,13 +315,8 @@ void send_a_long_request(SerialLink& link) {
 // progress, so the answer is still waited for once the request has left.
 Status ping_behind_a_request_and_stale_input(SerialLink& link, int master) {
     send_a_long_request(link);
-    const std::uint8_t stale = 0xAA;
-    EXPECT_EQ(::write(master, &stale, 1), 1);
-    for (auto until = Clock::now() + 1s; Clock::now() < until;) {
-        auto waiting = link.bytes_waiting();
-        if (waiting.ok() && *waiting == 1) break;
-        std::this_thread::sleep_for(1ms);
-    }
+    device_sends(master, Bytes{0xAA});
+    EXPECT_TRUE(wait_until_waiting(link, 1));
     bus::InstructionPacket<bus::FeetechFormat> ping(1, bus::Instruction::Ping);
     TARVIK_TRY(bus::send_instruction_packet(link, ping));
     return bus::read_status_packet<bus::FeetechFormat>(link, 1);
@@ -335,9 +332,7 @@ BoundedWait silent_device_after_an_answered_request(Proto proto) {
     return BoundedWait{"silent_device_after_an_answered_request_" + to_string(proto),
                        [proto](SerialLink& link, int master) {
                            send_a_long_request(link);
-                           const Bytes status = answer(proto, 1, {});
-                           EXPECT_EQ(::write(master, status.data(), status.size()),
-                                     static_cast<ssize_t>(status.size()));
+                           device_sends(master, answer(proto, 1, {}));
                            auto answered = bus::read_status_packet<Format>(link, 1);
                            EXPECT_TRUE(answered.ok()) << answered.error().text();
                            return read_from_a_silent_device(link);
